@@ -1,59 +1,39 @@
 #include "console.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
-std::size_t readStandardInput(void*, char* buffer, std::size_t capacity) {
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, capacity);
-        if (got >= 0) {
-            return static_cast<std::size_t>(got);
-        }
-        if (errno != EINTR) {
-            return 0;  // an input that fails to read has ended for the program
-        }
-    }
-}
-
-bool writeStandardOutput(void*, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(STDOUT_FILENO, bytes, size);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
+// Enough for a field and a separator in the batched writes.
+constexpr std::size_t smallestBuffer = 2 * fieldRoom;
 
 }  // namespace
 
-Streams standardStreams() {
-    // With the default pipe of 64 KiB the writer waits for the reader every few writes; a larger pipe
-    // lets both run side by side. Where it cannot be had, the default serves as well.
-    struct stat output {};
-    if (::fstat(STDOUT_FILENO, &output) == 0 && S_ISFIFO(output.st_mode)) {
-        ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+Console::Console(Streams streams, std::size_t bufferSize) : streams_(streams) {
+    bufferSize = std::max(bufferSize, smallestBuffer);
+    input_ = static_cast<char*>(std::malloc(bufferSize + parseSlack));
+    output_ = static_cast<char*>(std::malloc(bufferSize));
+    inputCapacity_ = bufferSize;
+    outputCapacity_ = bufferSize;
+    if (input_ == nullptr || output_ == nullptr) {
+        std::free(input_);
+        std::free(output_);
+        input_ = smallInput_;
+        output_ = smallOutput_;
+        inputCapacity_ = smallBufferSize;
+        outputCapacity_ = smallBufferSize;
     }
-    return {nullptr, readStandardInput, writeStandardOutput};
+    // The stop mark that ends every scan of the empty buffer.
+    input_[0] = '\0';
 }
-
-Console::Console(Streams streams) : streams_(streams) {}
 
 Console::~Console() {
     flush();
+    if (input_ != smallInput_) {
+        std::free(input_);
+        std::free(output_);
+    }
 }
 
 bool Console::refill() {
@@ -66,73 +46,21 @@ bool Console::refill() {
     // The read may wait for the user, who must first see everything written so far.
     flush();
     inputBegin_ = 0;
-    inputEnd_ = streams_.read(streams_.context, input_.data(), inputCapacity);
+    inputEnd_ = streams_.read(streams_.context, input_, inputCapacity_);
+    // Behind what was read: the stop mark, neither blank nor digit, so that the quick scans need no
+    // bounds of their own.
     input_[inputEnd_] = '\0';
     inputEnded_ = inputEnd_ == 0;
     return !inputEnded_;
 }
 
-template <typename Accept>
-std::size_t Console::consume(Accept accept) {
-    std::size_t consumed = 0;
-    while (refill()) {
-        const std::size_t begin = inputBegin_;
-        while (inputBegin_ < inputEnd_ && accept(input_[inputBegin_])) {
-            ++inputBegin_;
-        }
-        consumed += inputBegin_ - begin;
-        if (inputBegin_ < inputEnd_) {
-            break;
-        }
-    }
-    return consumed;
-}
-
 IntRead Console::readIntAcrossRefills() {
-    consume(isSpace);
-    if (!refill()) {
-        return {ReadOutcome::end, 0};
-    }
-    const bool negative = input_[inputBegin_] == '-';
-    if (negative || input_[inputBegin_] == '+') {
-        ++inputBegin_;
-    }
-    // One past the largest magnitude, so that the sum stays small however long the digits run.
-    constexpr std::int64_t beyond = std::int64_t{1} << 31;
-    std::int64_t magnitude = 0;
-    const std::size_t digits = consume([&magnitude](char c) {
-        if (!isDigit(c)) {
-            return false;
-        }
-        magnitude = std::min(magnitude * 10 + (c - '0'), beyond + 1);
-        return true;
-    });
-    const std::int64_t value = negative ? -magnitude : magnitude;
-    if (digits == 0 || value < -beyond || value >= beyond) {
-        consume([](char c) { return !isSpace(c); });
-        return {ReadOutcome::invalid, 0};
-    }
-    return {ReadOutcome::value, static_cast<std::int32_t>(value)};
-}
-
-void Console::writeAfterFlush(std::string_view text) {
-    flush();
-    if (text.size() > output_.size()) {
-        if (!streams_.write(streams_.context, text.data(), text.size())) {
-            std::_Exit(1);
-        }
-        return;
-    }
-    std::memcpy(output_.data(), text.data(), text.size());
-    outputSize_ = text.size();
-}
-
-void Console::writeWideInt(std::int32_t value, std::size_t width) {
-    // Wider than any number: the blanks beyond the widest field, then the number in that field.
-    for (std::size_t k = widestField; k < width; ++k) {
-        writeChar(' ');
-    }
-    writeInt(value, static_cast<int>(widestField));
+    TokenScan scan;
+    do {
+        const char* stop = scanToken(scan, input_ + inputBegin_, input_ + inputEnd_);
+        inputBegin_ = static_cast<std::size_t>(stop - input_);
+    } while (scan.stage != TokenScan::Stage::done && refill());
+    return tokenRead(scan);
 }
 
 ReadOutcome Console::readInts(std::int32_t* values, std::size_t count) {
@@ -144,6 +72,26 @@ ReadOutcome Console::readInts(std::int32_t* values, std::size_t count) {
         values[k] = read.value;
     }
     return ReadOutcome::value;
+}
+
+void Console::writeAfterFlush(std::string_view text) {
+    flush();
+    if (text.size() > outputCapacity_) {
+        if (!streams_.write(streams_.context, text.data(), text.size())) {
+            std::_Exit(1);
+        }
+        return;
+    }
+    std::memcpy(output_, text.data(), text.size());
+    outputSize_ = text.size();
+}
+
+void Console::writeWideInt(std::int32_t value, std::size_t width) {
+    // Wider than any number: the blanks beyond the widest field, then the number in that field.
+    for (std::size_t k = widestField; k < width; ++k) {
+        writeChar(' ');
+    }
+    writeInt(value, static_cast<int>(widestField));
 }
 
 void Console::writeInts(const std::int32_t* values, std::size_t count, int width,
@@ -159,16 +107,15 @@ void Console::writeInts(const std::int32_t* values, std::size_t count, int width
     }
     // The separator is copied in a piece of fixed size too; what lands behind it is overwritten next.
     std::memcpy(gap, separator.data(), separator.size());
-    char* const out = output_.data();
     std::size_t size = outputSize_;
     for (std::size_t k = 0; k < count; ++k) {
-        if (output_.size() - size < fieldRoom + sizeof gap) {
+        if (outputCapacity_ - size < fieldRoom + sizeof gap) {
             outputSize_ = size;
             flush();
             size = 0;
         }
-        size += format(out + size, values[k], places);
-        std::memcpy(out + size, gap, sizeof gap);
+        size += formatInt(output_ + size, values[k], places);
+        std::memcpy(output_ + size, gap, sizeof gap);
         size += separator.size();
     }
     outputSize_ = size;
@@ -189,7 +136,7 @@ void Console::flush() {
     }
     const std::size_t size = outputSize_;
     outputSize_ = 0;
-    if (!streams_.write(streams_.context, output_.data(), size)) {
+    if (!streams_.write(streams_.context, output_, size)) {
         std::_Exit(1);
     }
 }

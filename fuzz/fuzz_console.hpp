@@ -11,9 +11,10 @@
 #include <optional>
 #include <vector>
 
-// Console streams over a fuzzer's bytes. The first byte chooses how much one read hands over, so that
-// every buffer edge is met; output beyond a cap ends the course by an exception that the harness
-// catches, so that a short input asking for a huge factorial or image stays quick.
+// Console streams over a fuzzer's bytes. The first byte chooses how much one read hands over and how
+// large the console's buffers are, so that every buffer edge is met; output beyond a cap ends the course by
+// an exception that the harness catches, so that a short input asking for a huge factorial or image stays
+// quick.
 class FuzzStreams {
 public:
     static constexpr std::size_t outputCap = std::size_t{1} << 20;
@@ -21,12 +22,14 @@ public:
     FuzzStreams(const std::uint8_t* data, std::size_t size) {
         if (size > 0) {
             chunk_ = data[0] % 4 == 0 ? std::size_t{1} << 20 : 1 + data[0] % 17;
+            bufferSize_ = data[0] >= 0x80 ? 32 + data[0] % 8 : Console::defaultBufferSize;
             data_ = reinterpret_cast<const char*>(data + 1);
             size_ = size - 1;
         }
     }
 
     Streams streams() { return {this, read, write}; }
+    std::size_t bufferSize() const { return bufferSize_; }
 
     struct CapReached {};
 
@@ -56,6 +59,7 @@ private:
     std::size_t size_ = 0;
     std::size_t position_ = 0;
     std::size_t chunk_ = 1;
+    std::size_t bufferSize_ = Console::defaultBufferSize;
     std::size_t written_ = 0;
     bool capped_ = false;
 };
@@ -111,7 +115,7 @@ template <typename Course>
 std::optional<int> runFuzzed(const std::uint8_t* data, std::size_t size, Course course) {
     FuzzStreams streams(data, size);
     BoundedHeap heap;
-    Console console(streams.streams());
+    Console console(streams.streams(), streams.bufferSize());
     int status = 0;
     try {
         status = course(console, heap.heap());

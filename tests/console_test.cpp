@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,79 +21,6 @@ TEST(Cp1254, TurkishLettersBecomeTheirSingleBytes) {
 TEST(Cp1254, LetterAfterATurkishLetterStaysItself) {
     constexpr auto text = cp1254("için");
     EXPECT_EQ(std::string_view(text), std::string("i\xE7") + "in");
-}
-
-struct ReadCase {
-    const char* name;
-    std::string input;
-    std::vector<IntRead> reads;
-};
-
-constexpr IntRead value(std::int32_t v) {
-    return {ReadOutcome::value, v};
-}
-constexpr IntRead invalid{ReadOutcome::invalid, 0};
-constexpr IntRead end{ReadOutcome::end, 0};
-
-const ReadCase readCases[] = {
-    {"PlainNumber", "42", {value(42), end}},
-    {"WhiteSpaceAndSigns", "  -7\n+8\t\r\v\f9 ", {value(-7), value(8), value(9), end}},
-    {"LeadingZeros", "007 -000", {value(7), value(0), end}},
-    {"JustInside32Bits", "2147483647 -2147483648", {value(2147483647), value(-2147483647 - 1), end}},
-    {"JustOutside32Bits", "2147483648 -2147483649 5", {invalid, invalid, value(5), end}},
-    {"FarOutside32Bits", "123456789012345678901234567890 1", {invalid, value(1), end}},
-    {"WordBeforeNumber", "abc 5", {invalid, value(5), end}},
-    {"NumberRunsIntoWord", "12abc 3", {value(12), invalid, value(3), end}},
-    {"OverlongNumberRunsIntoWord", "99999999999x\n4", {invalid, value(4), end}},
-    {"SignAlone", "+ 4 -", {invalid, value(4), invalid, end}},
-    {"SignBeforeSign", "--5", {invalid, end}},
-    {"NothingAtAll", "", {end, end}},
-    {"OnlyWhiteSpace", " \n\t ", {end}},
-    {"EndAfterInvalidStaysEnd", "x", {invalid, end, end}},
-};
-
-class ReadOutcomes : public testing::TestWithParam<ReadCase> {};
-
-TEST_P(ReadOutcomes, WholeAndByteByByte) {
-    for (std::size_t chunk : {std::string::npos, std::size_t{1}}) {
-        SCOPED_TRACE(chunk == 1 ? "one byte a read" : "all at once");
-        StringStreams streams{GetParam().input, chunk};
-        Console console(streams.streams());
-        for (const IntRead& expected : GetParam().reads) {
-            const IntRead read = console.readInt();
-            EXPECT_EQ(read.outcome, expected.outcome);
-            EXPECT_EQ(read.value, expected.value);
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Console, ReadOutcomes, testing::ValuesIn(readCases), CaseName());
-
-TEST(ConsoleOutput, IntegersAsPrintfWritesThem) {
-    struct Case {
-        std::int32_t value;
-        int width;
-        const char* text;
-    };
-    const Case cases[] = {
-        {0, 0, "0"},
-        {-1, 0, "-1"},
-        {2147483647, 0, "2147483647"},
-        {-2147483647 - 1, 0, "-2147483648"},
-        {5, 3, "  5"},
-        {255, 3, "255"},
-        {1234, 3, "1234"},
-        {-5, 4, "  -5"},
-        {-2147483647 - 1, 4, "-2147483648"},
-    };
-    for (const Case& c : cases) {
-        StringStreams streams;
-        {
-            Console console(streams.streams());
-            console.writeInt(c.value, c.width);
-        }
-        EXPECT_EQ(streams.output, c.text) << c.value << " in width " << c.width;
-    }
 }
 
 TEST(ConsoleOutput, FixedDecimalsOfWidenedSinglePrecision) {
@@ -167,6 +95,68 @@ std::string randomTokens(std::mt19937& random, std::size_t count) {
         text += pieces[pick(random)];
     }
     return text;
+}
+
+// The tokens of the whole text as the codec reads them.
+std::vector<IntRead> codecReads(const std::string& text) {
+    std::vector<IntRead> reads;
+    const char* next = text.data();
+    for (;;) {
+        TokenScan scan;
+        next = scanToken(scan, next, text.data() + text.size());
+        const IntRead read = tokenRead(scan);
+        if (read.outcome == ReadOutcome::end) {
+            return reads;
+        }
+        reads.push_back(read);
+    }
+}
+
+TEST(ConsoleReads, AgreeWithTheCodecAtEveryBufferEdge) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 200; ++round) {
+        const std::string input = randomTokens(random, static_cast<std::size_t>(1 + round % 40));
+        const std::vector<IntRead> expected = codecReads(input);
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, std::string::npos}) {
+            for (const std::size_t bufferSize :
+                 {std::size_t{32}, std::size_t{37}, Console::defaultBufferSize}) {
+                SCOPED_TRACE("input '" + input + "', chunk " + std::to_string(chunk) + ", buffer " +
+                             std::to_string(bufferSize));
+                StringStreams streams{input, chunk};
+                Console console(streams.streams(), bufferSize);
+                for (const IntRead& read : expected) {
+                    const IntRead got = console.readInt();
+                    ASSERT_EQ(got.outcome, read.outcome);
+                    ASSERT_EQ(got.value, read.value);
+                }
+                EXPECT_EQ(console.readInt().outcome, ReadOutcome::end);
+                EXPECT_EQ(console.readInt().outcome, ReadOutcome::end);
+            }
+        }
+    }
+}
+
+TEST(ConsoleBuffers, WithoutRoomOnTheHeapSmallBuffersServe) {
+    std::string input;
+    for (int k = 0; k < 20000; ++k) {
+        input += std::to_string(k * 7919 - 50000) + (k % 10 == 0 ? "\n" : " ");
+    }
+    const auto run = [&input](std::size_t bufferSize) {
+        StringStreams streams{input};
+        {
+            Console console(streams.streams(), bufferSize);
+            for (IntRead read = console.readInt(); read.outcome == ReadOutcome::value;
+                 read = console.readInt()) {
+                console.writeInt(read.value, 4);
+                console.write(read.value % 3 == 0 ? "   " : std::string(5000, '.'));
+            }
+        }
+        return streams.output;
+    };
+    // No heap gives this much, so the console falls back on the buffers it holds itself.
+    const std::string small = run(std::numeric_limits<std::size_t>::max() / 2);
+    EXPECT_TRUE(small == run(Console::defaultBufferSize));
+    EXPECT_GT(small.size(), 20000u * 4);
 }
 
 std::vector<IntRead> readOneByOne(const std::string& input, std::size_t chunk) {

@@ -1,14 +1,16 @@
 #include "process.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <stdexcept>
-#include <vector>
+#include <thread>
 
 namespace {
 
@@ -90,6 +92,56 @@ Finished runProgram(const std::string& program, std::string_view input) {
 
 Finished runShell(const std::string& command, std::string_view input) {
     return runArguments({"/bin/sh", "-c", command}, input);
+}
+
+Finished runIntoSlowReader(const std::string& program, std::string_view input) {
+    int fromProgram[2];
+    if (::pipe(fromProgram) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    ::fcntl(fromProgram[1], F_SETFL, ::fcntl(fromProgram[1], F_GETFL) | O_NONBLOCK);
+    const int in = memoryFile(input);
+    const int err = memoryFile("");
+    const pid_t pid = spawn({program}, in, fromProgram[1], err);
+    ::close(fromProgram[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::string output;
+    char piece[4096];
+    ssize_t got;
+    while ((got = ::read(fromProgram[0], piece, sizeof piece)) > 0) {
+        output.append(piece, static_cast<std::size_t>(got));
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    const int status = waitFor(pid);
+    Finished finished{output, readAll(err), status};
+    ::close(fromProgram[0]);
+    ::close(in);
+    ::close(err);
+    return finished;
+}
+
+Finished runWithPiecesApart(const std::string& program, const std::vector<std::string>& pieces) {
+    (void)std::signal(SIGPIPE, SIG_IGN);
+    int toProgram[2];
+    if (::pipe(toProgram) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    ::fcntl(toProgram[0], F_SETFL, ::fcntl(toProgram[0], F_GETFL) | O_NONBLOCK);
+    const int out = memoryFile("");
+    const int err = memoryFile("");
+    const pid_t pid = spawn({program}, toProgram[0], out, err);
+    ::close(toProgram[0]);
+    for (const std::string& piece : pieces) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        // A program that has already ended takes no more; what it wrote tells.
+        (void)!::write(toProgram[1], piece.data(), piece.size());
+    }
+    ::close(toProgram[1]);
+    const int status = waitFor(pid);
+    Finished finished{readAll(out), readAll(err), status};
+    ::close(out);
+    ::close(err);
+    return finished;
 }
 
 Dialogue::Dialogue(const std::string& program) {

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What a finished program left: its standard output and error, and its exit status (or minus the
 // signal that ended it).
@@ -16,6 +17,13 @@ struct Finished {
 Finished runProgram(const std::string& program, std::string_view input);
 // The same for a shell command line, for runs under a limit or with a redirection.
 Finished runShell(const std::string& command, std::string_view input);
+
+// Runs the program with its standard output a non-blocking pipe, read late and in small pieces, so that
+// the program meets a full pipe again and again.
+Finished runIntoSlowReader(const std::string& program, std::string_view input);
+// Runs the program with its standard input a non-blocking pipe on which the pieces arrive one by one,
+// a pause apart, so that the program finds no input ready again and again.
+Finished runWithPiecesApart(const std::string& program, const std::vector<std::string>& pieces);
 
 // A program talked to over pipes, as a person or another program at its console would.
 class Dialogue {

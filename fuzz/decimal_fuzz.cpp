@@ -1,5 +1,6 @@
-// The console's reads against a plain reading of the same bytes: one read at a time and whole runs of
-// reads must both give what the plain reading gives, at every buffer edge.
+// The decimal codec and the console's reads against a plain reading of the same bytes: the codec on the
+// whole range, the console one read at a time and in whole runs of reads, at every buffer edge, must all
+// give what the plain reading gives.
 #include "fuzz_console.hpp"
 
 #include <string_view>
@@ -47,17 +48,41 @@ bool same(const IntRead& a, const IntRead& b) {
     return a.outcome == b.outcome && a.value == b.value;
 }
 
+// The codec over the whole text, the quick way where it takes a token and the careful way otherwise.
+void requireCodecReads(std::string_view text, const std::vector<IntRead>& expected) {
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.resize(text.size() + parseSlack, '\0');
+    const char* next = buffer.data();
+    const char* const last = buffer.data() + text.size();
+    for (const IntRead& read : expected) {
+        const WholeInt whole = parseWholeInt(next, last);
+        if (whole.next != nullptr) {
+            require(same({ReadOutcome::value, whole.value}, read));
+            next = whole.next;
+            continue;
+        }
+        TokenScan scan;
+        next = scanToken(scan, next, last);
+        require(same(tokenRead(scan), read));
+    }
+    TokenScan scan;
+    scanToken(scan, next, last);
+    require(tokenRead(scan).outcome == ReadOutcome::end);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
         return 0;
     }
-    const std::vector<IntRead> expected = plainReading({reinterpret_cast<const char*>(data + 1), size - 1});
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::vector<IntRead> expected = plainReading(text);
+    requireCodecReads(text, expected);
 
     FuzzStreams one(data, size);
     {
-        Console console(one.streams());
+        Console console(one.streams(), one.bufferSize());
         for (const IntRead& read : expected) {
             require(same(console.readInt(), read));
         }
@@ -65,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     FuzzStreams runs(data, size);
-    Console console(runs.streams());
+    Console console(runs.streams(), runs.bufferSize());
     std::vector<std::int32_t> values(expected.size() + 1);
     std::size_t k = 0;
     for (;;) {

@@ -1,0 +1,59 @@
+#include "decimal.hpp"
+
+namespace {
+
+// One past the largest magnitude, the smallest value's.
+constexpr std::int64_t beyond = std::int64_t{1} << 31;
+
+bool fits(const TokenScan& scan) {
+    return scan.anyDigit && scan.magnitude <= (scan.negative ? beyond : beyond - 1);
+}
+
+}  // namespace
+
+const char* scanToken(TokenScan& scan, const char* first, const char* last) {
+    using Stage = TokenScan::Stage;
+    if (scan.stage == Stage::blanks) {
+        while (first < last && isBlank(*first)) {
+            ++first;
+        }
+        if (first == last) {
+            return last;
+        }
+        scan.negative = *first == '-';
+        if (scan.negative || *first == '+') {
+            ++first;
+        }
+        scan.stage = Stage::digits;
+    }
+    if (scan.stage == Stage::digits) {
+        for (; first < last && isDigit(*first); ++first) {
+            scan.anyDigit = true;
+            scan.magnitude = std::min(scan.magnitude * 10 + (*first - '0'), beyond + 1);
+        }
+        if (first == last) {
+            return last;
+        }
+        scan.stage = fits(scan) ? Stage::done : Stage::rest;
+    }
+    if (scan.stage == Stage::rest) {
+        while (first < last && !isBlank(*first)) {
+            ++first;
+        }
+        if (first == last) {
+            return last;
+        }
+        scan.stage = Stage::done;
+    }
+    return first;
+}
+
+IntRead tokenRead(const TokenScan& scan) {
+    if (scan.stage == TokenScan::Stage::blanks) {
+        return {ReadOutcome::end, 0};
+    }
+    if (!fits(scan)) {
+        return {ReadOutcome::invalid, 0};
+    }
+    return {ReadOutcome::value, static_cast<std::int32_t>(scan.negative ? -scan.magnitude : scan.magnitude)};
+}

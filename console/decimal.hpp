@@ -1,0 +1,194 @@
+#pragma once
+
+// 32-bit decimals over byte ranges: tokens as C's "%d" reads them, and fields as printf's "%d", "%3d"
+// and "%4d" write them. Nothing here knows of streams or buffers.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+enum class ReadOutcome { value, invalid, end };
+
+// One "%d" read. value is 0 unless outcome is ReadOutcome::value.
+struct IntRead {
+    ReadOutcome outcome;
+    std::int32_t value;
+};
+
+// Blank, or one of tab, line feed, vertical tab, form feed and carriage return.
+inline bool isBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+inline bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// ---- Reading
+
+// The rule of a token: white space before it is skipped, then an optional sign and decimal digits; the
+// first other character is left for the next read. A token without digits, or one beyond 32 bits, is
+// invalid and runs to the next white space. The end of the input before any token is ReadOutcome::end.
+
+// A token met in pieces, as input arrives: each piece goes to scanToken until the scan is done, or until
+// the input ends, and tokenRead then tells what the token reads as.
+struct TokenScan {
+    enum class Stage : unsigned char { blanks, digits, rest, done };
+    Stage stage = Stage::blanks;
+    bool negative = false;
+    bool anyDigit = false;
+    // Held just beyond the 32-bit range once it gets there, however long the digits run.
+    std::int64_t magnitude = 0;
+};
+
+// Takes from [first, last) what belongs to the token; returns where the token ended (the scan is then
+// done), or last when the token may go on in the next piece.
+const char* scanToken(TokenScan& scan, const char* first, const char* last);
+IntRead tokenRead(const TokenScan& scan);
+
+// Room that parseWholeInt may read behind last: the stop mark and a look of sixteen bytes from it.
+constexpr std::size_t parseSlack = 17;
+
+struct WholeInt {
+    const char* next;  // behind the number; null when it does not stand whole before last
+    std::int32_t value;
+};
+
+// The quick way for the common token: a number of up to ten digits with its sign that stands whole in
+// [first, last), followed there by the character that ends it. Anything else (no digits, a number
+// beyond 32 bits, a longer one, or one running into last) is left to scanToken. *last must be neither
+// blank nor digit, and parseSlack bytes from last must be readable.
+inline WholeInt parseWholeInt(const char* first, const char* last);
+
+// ---- Writing
+
+// formatInt fills fields of up to widestField places and may touch fieldRoom bytes.
+constexpr std::size_t widestField = 12;
+constexpr std::size_t fieldRoom = 16;
+
+// Writes value right-aligned in at least width places (width at most widestField) at field, where
+// fieldRoom bytes are free, and returns the places it takes. Bytes behind them may change.
+inline std::size_t formatInt(char* field, std::int32_t value, std::size_t width);
+
+// ---- The quick ways, inline so that a program's loops make no call per number.
+
+static_assert(std::endian::native == std::endian::little,
+              "parseWholeInt takes the first of eight bytes as the lowest");
+
+// Eight equal bytes.
+constexpr std::uint64_t eachByte(std::uint8_t byte) {
+    return std::uint64_t{0x0101010101010101} * byte;
+}
+
+// The value of eight digits, less '0' each, the first in the lowest byte; zeros in front are no digits.
+inline std::uint64_t eightDigits(std::uint64_t lessZero) {
+    // Summed in pairs, fours and eights.
+    lessZero = (lessZero * 10 + (lessZero >> 8)) & 0x00FF00FF00FF00FF;
+    lessZero = (lessZero * 100 + (lessZero >> 16)) & 0x0000FFFF0000FFFF;
+    return (lessZero * 10000 + (lessZero >> 32)) & 0xFFFFFFFF;
+}
+
+// Less '0', a digit is a byte below 10, and adding 0x76 sets the top bit of exactly the bytes that were
+// not below 10; borrows and carries out of a byte only disturb the bytes behind it.
+inline std::uint64_t stopBits(std::uint64_t lessZero) {
+    return ((lessZero + eachByte(0x76)) | lessZero) & eachByte(0x80);
+}
+
+inline WholeInt parseWholeInt(const char* first, const char* last) {
+    while (isBlank(*first)) {
+        ++first;
+    }
+    // Sixteen characters at once, the first in the lowest byte; a sign in front is taken as a leading
+    // zero, so that one look tells everything and the next number's place waits on nothing else.
+    std::uint64_t front;
+    std::uint64_t back;
+    std::memcpy(&front, first, sizeof front);
+    std::memcpy(&back, first + 8, sizeof back);
+    const auto lead = static_cast<unsigned char>(front);
+    const bool negative = lead == '-';
+    const std::uint64_t sign = negative || lead == '+' ? 1 : 0;
+    front ^= (lead ^ std::uint64_t{'0'}) & (0 - sign);
+    const std::uint64_t frontDigits = front - eachByte('0');
+    const std::uint64_t frontStops = stopBits(frontDigits);
+    const auto length =
+        static_cast<std::size_t>(frontStops != 0 ? std::countr_zero(frontStops) / 8
+                                                 : 8 + std::countr_zero(stopBits(back - eachByte('0'))) / 8);
+    if (length == sign || length > 10 + sign || first + length >= last) {
+        return {nullptr, 0};
+    }
+    if (length <= 8) {
+        const std::uint64_t value = eightDigits(frontDigits << (8 * (8 - length)));
+        return {first + length, static_cast<std::int32_t>(negative ? 0 - value : value)};
+    }
+    // Nine to eleven characters: the last eight, and the one to three in front of them.
+    std::uint64_t lastEight;
+    std::memcpy(&lastEight, first + length - 8, sizeof lastEight);
+    const std::uint64_t value =
+        eightDigits(frontDigits << (8 * (16 - length))) * 100000000 + eightDigits(lastEight - eachByte('0'));
+    if (value > std::uint64_t{INT32_MAX} + (negative ? 1 : 0)) {
+        return {nullptr, 0};
+    }
+    return {first + length, static_cast<std::int32_t>(negative ? 0 - value : value)};
+}
+
+inline std::size_t formatInt(char* field, std::int32_t value, std::size_t width) {
+    std::memset(field, ' ', fieldRoom);
+    if (value >= 0 && value < 1000) {
+        // The small numbers, right-aligned in three places, and in the fourth byte their length.
+        static constexpr auto small = [] {
+            std::array<std::uint32_t, 1000> fields{};
+            for (std::uint32_t n = 0; n < 1000; ++n) {
+                const std::uint32_t length = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+                std::uint32_t bytes = length << 24;
+                for (std::uint32_t place = 0, rest = n; place < 3; ++place, rest /= 10) {
+                    const std::uint32_t c = place < length ? '0' + rest % 10 : ' ';
+                    bytes |= c << (8 * (2 - place));
+                }
+                fields[n] = bytes;
+            }
+            return fields;
+        }();
+        const std::uint32_t entry = small[static_cast<std::size_t>(value)];
+        const std::size_t size = std::max<std::size_t>(entry >> 24, width);
+        if (size >= 3) {
+            std::memcpy(field + size - 3, &entry, sizeof entry);
+            return size;
+        }
+        // Of the three places only as many as the field has, taken from the right.
+        const std::uint32_t places = entry >> (8 * (3 - size));
+        std::memcpy(field, &places, sizeof places);
+        return size;
+    }
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    static constexpr std::uint32_t powersOfTen[] = {0,      10,      100,      1000,      10000,
+                                                    100000, 1000000, 10000000, 100000000, 1000000000};
+    // Unsigned, so that the magnitude of the smallest value is no overflow.
+    std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    // The count of digits from the count of bits, and one more where that guess falls short.
+    const auto guess = static_cast<std::size_t>(std::bit_width(magnitude | 1) * 1233 >> 12);
+    const std::size_t length = guess + (magnitude >= powersOfTen[guess] ? 1 : 0) + (value < 0 ? 1 : 0);
+    const std::size_t size = std::max(length, width);
+    char* first = field + size;
+    while (magnitude >= 100) {
+        first -= 2;
+        std::memcpy(first, pairs + std::size_t{magnitude % 100} * 2, 2);
+        magnitude /= 100;
+    }
+    if (magnitude >= 10) {
+        first -= 2;
+        std::memcpy(first, pairs + std::size_t{magnitude} * 2, 2);
+    } else {
+        *--first = static_cast<char>('0' + magnitude);
+    }
+    if (value < 0) {
+        first[-1] = '-';
+    }
+    return size;
+}

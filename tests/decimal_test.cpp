@@ -1,0 +1,166 @@
+#include "decimal.hpp"
+#include "case_name.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The text with the stop mark and the room behind it that the quick way may look at.
+std::string withStopMark(const std::string& text) {
+    return text + std::string(parseSlack, '\0');
+}
+
+// Every token of the text, each taken the quick way where it can be and the careful way otherwise.
+std::vector<IntRead> readAll(const std::string& text) {
+    const std::string buffer = withStopMark(text);
+    const char* next = buffer.data();
+    const char* const last = buffer.data() + text.size();
+    std::vector<IntRead> reads;
+    for (;;) {
+        const WholeInt whole = parseWholeInt(next, last);
+        if (whole.next != nullptr) {
+            reads.push_back({ReadOutcome::value, whole.value});
+            next = whole.next;
+            continue;
+        }
+        TokenScan scan;
+        next = scanToken(scan, next, last);
+        const IntRead read = tokenRead(scan);
+        if (read.outcome == ReadOutcome::end) {
+            return reads;
+        }
+        reads.push_back(read);
+    }
+}
+
+// Every token of the text, the careful way alone, fed one byte at a time.
+std::vector<IntRead> readByteByByte(const std::string& text) {
+    std::vector<IntRead> reads;
+    std::size_t at = 0;
+    for (;;) {
+        TokenScan scan;
+        while (scan.stage != TokenScan::Stage::done && at < text.size()) {
+            const char* stop = scanToken(scan, text.data() + at, text.data() + at + 1);
+            at += static_cast<std::size_t>(stop - (text.data() + at));
+        }
+        const IntRead read = tokenRead(scan);
+        if (read.outcome == ReadOutcome::end) {
+            return reads;
+        }
+        reads.push_back(read);
+    }
+}
+
+constexpr IntRead value(std::int32_t v) {
+    return {ReadOutcome::value, v};
+}
+constexpr IntRead invalid{ReadOutcome::invalid, 0};
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    std::vector<IntRead> reads;
+};
+
+const ReadCase readCases[] = {
+    {"PlainNumber", "42", {value(42)}},
+    {"WhiteSpaceAndSigns", "  -7\n+8\t\r\v\f9 ", {value(-7), value(8), value(9)}},
+    {"EveryLength",
+     "1 12 123 1234 12345 123456 1234567 12345678 123456789 1234567890",
+     {value(1), value(12), value(123), value(1234), value(12345), value(123456), value(1234567),
+      value(12345678), value(123456789), value(1234567890)}},
+    {"EveryLengthWithASign",
+     "-1 +12 -123 +1234 -12345 +123456 -1234567 +12345678 -123456789 -1234567890",
+     {value(-1), value(12), value(-123), value(1234), value(-12345), value(123456), value(-1234567),
+      value(12345678), value(-123456789), value(-1234567890)}},
+    {"LeadingZeros",
+     "007 -000 0000000000000000005 -00000000002147483648",
+     {value(7), value(0), value(5), value(-2147483647 - 1)}},
+    {"JustInside32Bits",
+     "2147483647 -2147483648 +2147483647",
+     {value(2147483647), value(-2147483647 - 1), value(2147483647)}},
+    {"JustOutside32Bits", "2147483648 -2147483649 5", {invalid, invalid, value(5)}},
+    {"TenDigitsBeyond32Bits", "9999999999 -4294967296 4294967297", {invalid, invalid, invalid}},
+    {"FarOutside32Bits", "123456789012345678901234567890 1", {invalid, value(1)}},
+    {"WordBeforeNumber", "abc 5", {invalid, value(5)}},
+    {"NumberRunsIntoWord", "12abc 3", {value(12), invalid, value(3)}},
+    {"LongNumberRunsIntoWord", "-1234567890x 7", {value(-1234567890), invalid, value(7)}},
+    {"OverlongNumberRunsIntoWord", "99999999999x\n4", {invalid, value(4)}},
+    {"SignAlone", "+ 4 -", {invalid, value(4), invalid}},
+    {"SignBeforeSign", "--5 +-5", {invalid, invalid}},
+    {"NothingAtAll", "", {}},
+    {"OnlyWhiteSpace", " \n\t ", {}},
+    {"NumberAtTheVeryEnd", "3 -2147483648", {value(3), value(-2147483647 - 1)}},
+};
+
+class DecimalReads : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(DecimalReads, QuickWayAndPiecesAgree) {
+    const std::vector<IntRead> quick = readAll(GetParam().text);
+    const std::vector<IntRead> pieces = readByteByByte(GetParam().text);
+    ASSERT_EQ(quick.size(), GetParam().reads.size());
+    ASSERT_EQ(pieces.size(), GetParam().reads.size());
+    for (std::size_t k = 0; k < quick.size(); ++k) {
+        SCOPED_TRACE("read " + std::to_string(k));
+        EXPECT_EQ(quick[k].outcome, GetParam().reads[k].outcome);
+        EXPECT_EQ(quick[k].value, GetParam().reads[k].value);
+        EXPECT_EQ(pieces[k].outcome, GetParam().reads[k].outcome);
+        EXPECT_EQ(pieces[k].value, GetParam().reads[k].value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Decimal, DecimalReads, testing::ValuesIn(readCases), CaseName());
+
+TEST(DecimalReads, QuickWayTakesEveryWhole32BitNumberUpToElevenCharacters) {
+    for (const char* text : {"0 ", "-0\n", "+7x", "1234567 ", "12345678 ", "-1234567890 ", "2147483647\n",
+                             "-2147483648 ", "+2147483647 ", "  \n 99\t"}) {
+        const std::string buffer = withStopMark(text);
+        const WholeInt whole = parseWholeInt(buffer.data(), buffer.data() + std::strlen(text));
+        EXPECT_NE(whole.next, nullptr) << "'" << text << "'";
+    }
+    // Each of these either goes on behind the end of what is there, or is no plain 32-bit number.
+    for (const char* text : {"5", "-2147483648", "+ ", "- 1", "x1", "2147483648 ", "-2147483649 ",
+                             "12345678901 ", "00000000000 ", ""}) {
+        const std::string buffer = withStopMark(text);
+        EXPECT_EQ(parseWholeInt(buffer.data(), buffer.data() + std::strlen(text)).next, nullptr)
+            << "'" << text << "'";
+    }
+}
+
+TEST(DecimalWrites, FieldsAsPrintfWritesThem) {
+    const std::int32_t values[] = {0,
+                                   5,
+                                   -5,
+                                   9,
+                                   10,
+                                   99,
+                                   100,
+                                   255,
+                                   999,
+                                   1000,
+                                   -999,
+                                   -1000,
+                                   123456789,
+                                   1234567890,
+                                   -12,
+                                   999999,
+                                   -99999,
+                                   2147483647,
+                                   -2147483647 - 1};
+    for (const std::int32_t v : values) {
+        for (const std::size_t width : {0u, 1u, 2u, 3u, 4u, 5u, 10u, 11u, 12u}) {
+            char expected[32];
+            std::snprintf(expected, sizeof expected, "%*d", static_cast<int>(width), v);
+            char field[fieldRoom];
+            const std::size_t size = formatInt(field, v, width);
+            EXPECT_EQ(std::string(field, size), expected) << v << " in width " << width;
+        }
+    }
+}
+
+}  // namespace
