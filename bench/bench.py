@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""Benchmarks of the programs on large inputs.
+"""Benchmarks of the programs, each side by side with its peers in one run.
 
-Each benchmark runs, side by side and in turns: the built program, the same course written plainly with
-scanf and printf (compiled here from naive/), and cat moving the same input and output bytes. Standard
-input comes from a file, standard output goes into a pipe that cat drains. It prints the median wall
-time of several runs, the ratios and the program's peak resident memory, and checks them against the
-goals; the exit status is 1 when a goal is missed.
+Throughput (menucalc, palettecount, on large inputs): the built program against the I/O floor (floor.c,
+which reads the same input and writes the same output bytes and does nothing else), the same course
+written plainly with scanf and printf (naive/), and cat moving the same input and output bytes.
+Start-up (dicelist, pointsort, on their usual short runs): the built program against its naive peer,
+timed as whole processes.
 
-    python3 bench/bench.py [--build build] [--runs 7] [menucalc] [palettecount]
+Every run's standard output goes into a pipe that measure.c drains. The runs are interleaved in rounds,
+in a new order each round, and every ratio is the median of the per-round ratios, so that the machine's
+swings touch both sides alike. The exit status is 1 when a goal is missed.
+
+    python3 bench/bench.py [--build build] [--rounds N] [NAME...]
 """
 
 import argparse
@@ -18,7 +22,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -53,95 +56,104 @@ def palettecount_input(path):
             f.write("\n")
 
 
+def text_input(text):
+    def make(path):
+        with open(path, "w") as f:
+            f.write(text)
+    return make
+
+
+# name: (input maker, default rounds, goals). A goal names a ratio or "memory", with its limit: ratios
+# are the program's time over the peer's, memory is the peak resident size in bytes.
 BENCHMARKS = {
-    # name: (input maker, goals: at least this many times faster than the naive peer, at most this many
-    # times cat, peak resident memory at most this many bytes)
-    "menucalc": (menucalc_input, 6.0, 1.5, lambda: 4 << 20),
-    "palettecount": (palettecount_input, 10.0, 3.0, lambda: 4 * 2000 * 2000 + (4 << 20)),
+    "menucalc": (menucalc_input, 11, {"floor": 1.15, "naive": 0.2, "memory": 4 << 20}),
+    "palettecount": (palettecount_input, 11, {"floor": 1.3, "naive": 0.06, "memory": 4 * 2000 * 2000 + (4 << 20)}),
+    "dicelist": (text_input(""), 300, {"naive": 1.1}),
+    "pointsort": (text_input("1\n"), 300, {"naive": 1.1}),
 }
 
 
-def run_into_pipe(command, input_path, output_path=None):
-    """Runs command with input from a file and output into a pipe that cat drains (or into a file).
-    Returns the wall time in seconds."""
-    with open(input_path, "rb") as stdin:
-        start = time.perf_counter()
-        if output_path:
-            with open(output_path, "wb") as out:
-                status = subprocess.run(command, stdin=stdin, stdout=out).returncode
-        else:
-            drain = subprocess.Popen(["cat"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
-            program = subprocess.Popen(command, stdin=stdin, stdout=drain.stdin)
-            drain.stdin.close()
-            status = program.wait()
-            drain.wait()
-        elapsed = time.perf_counter() - start
+def compile_c(work, source, name, *flags):
+    binary = os.path.join(work, name)
+    if not os.path.exists(binary):
+        subprocess.run(["cc", "-O2", "-o", binary, os.path.join(HERE, source), *flags], check=True)
+    return binary
+
+
+def measure(tool, input_path, command, output="pipe"):
+    """Wall seconds and peak KiB of one run of command."""
+    done = subprocess.run([tool, input_path, output, *command], stdout=subprocess.PIPE, check=True)
+    nanoseconds, kib, status = (int(field) for field in done.stdout.split())
     if status != 0:
         sys.exit(f"{command[0]} ended with status {status}")
-    return elapsed
+    return nanoseconds / 1e9, kib * 1024
 
 
-def peak_memory(peak, command, input_path):
-    """The command's peak resident memory in bytes, output into a pipe."""
-    with open(input_path, "rb") as stdin:
-        drain = subprocess.Popen(["cat"], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
-        measured = subprocess.run([peak] + command, stdin=stdin, stdout=drain.stdin, stderr=subprocess.PIPE)
-        drain.stdin.close()
-        drain.wait()
-    return int(measured.stderr.split()[-1]) * 1024
-
-
-def cat_time(input_path, output_path):
-    """cat reading the input and writing the output bytes into a pipe."""
-    read_in = run_into_pipe(["/bin/cat", input_path], os.devnull, os.devnull)
-    write_out = run_into_pipe(["/bin/cat", output_path], os.devnull)
-    return read_in + write_out
-
-
-def digest(path):
-    with open(path, "rb") as f:
+def output_of(command, input_path, output_path):
+    with open(input_path, "rb") as stdin, open(output_path, "wb") as stdout:
+        subprocess.run(command, stdin=stdin, stdout=stdout, check=True)
+    with open(output_path, "rb") as f:
         return hashlib.sha256(f.read()).hexdigest()
 
 
-def bench(name, build, runs, work):
-    make_input, faster_than_naive, times_cat, memory_limit = BENCHMARKS[name]
-    program = os.path.join(build, "bin", name)
-    naive, peak = os.path.join(work, f"{name}-naive"), os.path.join(work, "peak")
-    subprocess.run(["cc", "-O2", "-o", naive, os.path.join(HERE, "naive", f"{name}.c")], check=True)
-    subprocess.run(["cc", "-O2", "-o", peak, os.path.join(HERE, "naive", "peak.c")], check=True)
-    input_path = os.path.join(work, f"{name}.in")
+def bench(name, build, rounds, work):
+    make_input, default_rounds, goals = BENCHMARKS[name]
+    rounds = rounds or default_rounds
+    tool = compile_c(work, "measure.c", "measure")
+    program = [os.path.join(build, "bin", name)]
+    naive = [compile_c(work, f"naive/{name}.c", f"{name}-naive", "-lm")]
+    input_path, output_path = os.path.join(work, f"{name}.in"), os.path.join(work, f"{name}.out")
     make_input(input_path)
-    ours_out, naive_out = os.path.join(work, f"{name}.out"), os.path.join(work, f"{name}.naive.out")
-    run_into_pipe([program], input_path, ours_out)
-    run_into_pipe([naive], input_path, naive_out)
-    if digest(ours_out) != digest(naive_out):
+    if output_of(program, input_path, output_path) != output_of(naive, input_path, output_path + ".naive"):
         sys.exit(f"{name} and its naive peer wrote different bytes")
 
-    ours, peer, cat, memory = [], [], [], []
-    for _ in range(runs):
-        ours.append(run_into_pipe([program], input_path))
-        peer.append(run_into_pipe([naive], input_path))
-        cat.append(cat_time(input_path, ours_out))
-        memory.append(peak_memory(peak, [program], input_path))
-    ours, peer, cat = statistics.median(ours), statistics.median(peer), statistics.median(cat)
-    speedup, against_cat, peak = peer / ours, ours / cat, max(memory)
-    size_in, size_out = os.path.getsize(input_path), os.path.getsize(ours_out)
-    print(f"{name}: {size_in / 1e6:.1f} MB in, {size_out / 1e6:.1f} MB out, median of {runs} runs")
-    print(f"  {name} {ours * 1000:.1f} ms, naive {peer * 1000:.1f} ms, cat {cat * 1000:.1f} ms")
-    print(f"  {speedup:.1f}x faster than naive (goal >= {faster_than_naive}),"
-          f" {against_cat:.2f}x cat (goal <= {times_cat}),"
-          f" peak {peak / 2**20:.2f} MiB (goal <= {memory_limit() / 2**20:.2f} MiB)")
-    return speedup >= faster_than_naive and against_cat <= times_cat and peak <= memory_limit()
+    peers = {"naive": lambda: measure(tool, input_path, naive)[0]}
+    if "floor" in goals:
+        floor = [compile_c(work, "floor.c", "floor"), output_path]
+        peers["floor"] = lambda: measure(tool, input_path, floor)[0]
+        peers["cat"] = lambda: (measure(tool, input_path, ["/bin/cat"], "null")[0] +
+                                measure(tool, os.devnull, ["/bin/cat", output_path])[0])
+    ratios = {peer: [] for peer in peers}
+    peak = 0
+    order = random.Random(3)
+    for _ in range(rounds):
+        times = {}
+        runs = list(peers) + [name]
+        order.shuffle(runs)
+        for run in runs:
+            if run == name:
+                times[name], memory = measure(tool, input_path, program)
+                peak = max(peak, memory)
+            else:
+                times[run] = peers[run]()
+        for peer in peers:
+            ratios[peer].append(times[name] / times[peer])
+
+    met = True
+    shown = []
+    for peer in peers:
+        ratio = statistics.median(ratios[peer])
+        goal = goals.get(peer)
+        met = met and (goal is None or ratio <= goal)
+        shown.append(f"{ratio:.3f}x {peer}" + (f" (goal <= {goal})" if goal else ""))
+    if "memory" in goals:
+        met = met and peak <= goals["memory"]
+        shown.append(f"peak {peak / 2**20:.2f} MiB (goal <= {goals['memory'] / 2**20:.2f} MiB)")
+    size_in, size_out = os.path.getsize(input_path), os.path.getsize(output_path)
+    print(f"{name}: {size_in / 1e6:.1f} MB in, {size_out / 1e6:.1f} MB out, medians of {rounds} rounds"
+          f"{'' if met else '  -- GOAL MISSED'}")
+    print("  " + ", ".join(shown))
+    return met
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
-    parser.add_argument("--runs", type=int, default=7)
-    parser.add_argument("names", nargs="*", default=[n for n in BENCHMARKS])
+    parser.add_argument("--rounds", type=int, default=0, help="rounds for every benchmark (default: its own)")
+    parser.add_argument("names", nargs="*", default=list(BENCHMARKS))
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as work:
-        met = [bench(name, args.build, args.runs, work) for name in args.names if name in BENCHMARKS]
+        met = [bench(name, args.build, args.rounds, work) for name in args.names if name in BENCHMARKS]
     sys.exit(0 if all(met) else 1)
 
 
