@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
-// The runtime heap as plain functions, so that a test can make any one allocation fail.
+// The runtime heap as plain functions, so that a test can make any one allocation fail or stand in a
+// small machine.
 struct Heap {
     void* context;
     // Uninitialised room for bytes; null when the heap cannot give it.
@@ -10,6 +12,16 @@ struct Heap {
     // Zero-filled room for count elements of size bytes each; null when the heap cannot give it.
     void* (*allocateZeroed)(void* context, std::size_t count, std::size_t size);
     void (*release)(void* context, void* block);
+    // Readies the heap for blocks of about bytes in all, their overhead included, that the program is
+    // about to ask for; false when this process cannot be given that much, so that the program can say
+    // so at once instead of meeting the limit, or the kernel's OOM killer, halfway.
+    bool (*reserve)(void* context, std::size_t bytes);
 };
 
 Heap runtimeHeap();
+
+// What a block of the given size takes from the runtime heap, its bookkeeping included.
+std::size_t blockFootprint(std::size_t bytes);
+
+// What the programs write, without a line end, when the heap cannot give what they need.
+constexpr std::string_view outOfMemory = "Bellekte yer ayrilamadi!!";

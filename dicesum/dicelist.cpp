@@ -5,7 +5,7 @@
 int dicelist(Console& console, const Heap& heap) {
     SumBin** const table = allocateTable(heap);
     if (table == nullptr) {
-        console.write("Bellekte yer ayrilamadi!!");
+        console.write(outOfMemory);
         return -1;
     }
     fillTable(table);

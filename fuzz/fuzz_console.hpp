@@ -76,7 +76,7 @@ public:
         }
     }
 
-    Heap heap() { return {this, allocate, allocateZeroed, release}; }
+    Heap heap() { return {this, allocate, allocateZeroed, release, reserve}; }
 
 private:
     static void* allocate(void* self, std::size_t bytes) {
@@ -92,6 +92,10 @@ private:
         auto& blocks = static_cast<BoundedHeap*>(self)->blocks_;
         blocks.erase(std::remove(blocks.begin(), blocks.end(), block), blocks.end());
         std::free(block);
+    }
+
+    static bool reserve(void* self, std::size_t bytes) {
+        return bytes <= limit - static_cast<BoundedHeap*>(self)->used_;
     }
 
     void* take(std::size_t bytes, bool zeroed) {

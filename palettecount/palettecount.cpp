@@ -15,16 +15,29 @@ constexpr std::int32_t paletteLevels[] = {0, 128, 255};
 constexpr std::int32_t binCount = 3;
 constexpr std::int32_t binWidth = 127;
 
-constexpr std::string_view outOfMemory = "Bellekte yer ayrilamadi!!";
 constexpr std::string_view unreadable = "Gecersiz giris!!";
 
-// Uninitialised room for count elements, or nothing when the heap cannot give it. A negative count
-// asks for more than any heap holds; no element needs no block, whatever the heap gives for zero bytes.
+// Whether the heap can give the image: its row table and every row, each with the heap's bookkeeping,
+// so that an image beyond the machine is refused before it is built. A negative count asks for more
+// than any heap holds; an image without rows needs no row at all.
+bool imageFits(const Heap& heap, std::int32_t rows, std::int32_t cols) {
+    if (rows < 0 || (rows > 0 && cols < 0)) {
+        return false;
+    }
+    const auto rowCount = static_cast<std::size_t>(rows);
+    const std::size_t table = blockFootprint(rowCount * sizeof(std::int32_t*));
+    const std::size_t row =
+        cols == 0 ? 0 : blockFootprint(static_cast<std::size_t>(cols) * sizeof(std::int32_t));
+    if (row != 0 && rowCount > (SIZE_MAX - table) / row) {
+        return false;
+    }
+    return heap.reserve(heap.context, table + rowCount * row);
+}
+
+// Uninitialised room for count elements, or nothing when the heap cannot give it. No element needs no
+// block, whatever the heap gives for zero bytes.
 template <typename Element>
 std::optional<Element*> allocateArray(const Heap& heap, std::int32_t count) {
-    if (count < 0) {
-        return std::nullopt;
-    }
     if (count == 0) {
         return nullptr;
     }
@@ -33,6 +46,13 @@ std::optional<Element*> allocateArray(const Heap& heap, std::int32_t count) {
         return std::nullopt;
     }
     return static_cast<Element*>(block);
+}
+
+void releaseImage(const Heap& heap, std::int32_t** matrix, std::int32_t rows) {
+    for (std::int32_t r = 0; r < rows; ++r) {
+        heap.release(heap.context, matrix[r]);
+    }
+    heap.release(heap.context, matrix);
 }
 
 // The bin of a pixel. Pixels beyond the three bins count in the nearest one.
@@ -105,7 +125,11 @@ int palettecount(Console& console, const Heap& heap) {
     const std::int32_t rows = rowsRead.value;
     const std::int32_t cols = colsRead.value;
 
-    // After a failure the run ends at once; the process gives back whatever it holds.
+    // After an allocation failure the run ends at once; the process gives back whatever it holds.
+    if (!imageFits(heap, rows, cols)) {
+        console.write(outOfMemory);
+        return -1;
+    }
     const std::optional<std::int32_t**> rowTable = allocateArray<std::int32_t*>(heap, rows);
     if (!rowTable) {
         console.write(outOfMemory);
@@ -125,6 +149,7 @@ int palettecount(Console& console, const Heap& heap) {
         console.writeInt(r);
         console.write(". satir elemanlarini giriniz: \n");
         if (console.readInts(matrix[r], static_cast<std::size_t>(cols)) != ReadOutcome::value) {
+            releaseImage(heap, matrix, rows);
             console.writeLine(unreadable);
             return 1;
         }
@@ -157,10 +182,7 @@ int palettecount(Console& console, const Heap& heap) {
         console.write("   \n");
     }
 
-    for (std::int32_t r = 0; r < rows; ++r) {
-        heap.release(heap.context, matrix[r]);
-    }
-    heap.release(heap.context, matrix);
+    releaseImage(heap, matrix, rows);
     for (std::int32_t b = 0; b < binCount; ++b) {
         heap.release(heap.context, palette[b]);
     }

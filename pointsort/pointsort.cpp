@@ -24,6 +24,7 @@ int pointsort(Console& console, const Heap& heap) {
 
     auto* points = static_cast<Point*>(heap.allocate(heap.context, count * sizeof(Point)));
     if (points == nullptr) {
+        console.write(outOfMemory);
         return -1;
     }
     for (std::int32_t k = 0; k < count; ++k) {

@@ -99,6 +99,47 @@ TEST(Palettecount, SizesBeyondAMemoryLimitEndInTheMessage) {
     }
 }
 
+TEST(Palettecount, ImageBeyondWhatTheMachineCanGiveIsRefusedBeforeAnyRequest) {
+    // Ten rows of 1000 pixels need some 40 KB, twenty some 80 KB: a machine of 64 KiB holds one.
+    constexpr std::size_t room = 64 << 10;
+    FailingHeap refusing(FailingHeap::never, room);
+    const CourseRun refused = runCourse(palettecount, "20 1000\n", refusing.heap());
+    EXPECT_EQ(refused.output, opening + outOfMemory);
+    EXPECT_EQ(refused.status, -1);
+    EXPECT_TRUE(refusing.requests().empty());
+
+    std::string input = "10 1000\n";
+    for (int k = 0; k < 10 * 1000; ++k) {
+        input += k % 1000 == 999 ? "300\n" : "7 ";
+    }
+    FailingHeap accepting(FailingHeap::never, room);
+    const CourseRun accepted = runCourse(palettecount, input, accepting.heap());
+    EXPECT_EQ(accepted.status, 0);
+    EXPECT_EQ(accepted.output.substr(accepted.output.size() - 3 * 15),
+              "   7   9990   \n" + emptyBin + " 300     10   \n");
+    EXPECT_EQ(accepting.requests().size(), 1u + 10u + 4u);
+    EXPECT_EQ(accepting.outstanding(), 0u);
+}
+
+TEST(Palettecount, SizesFarBeyondTheMachineEndInTheMessageAtOnce) {
+    // No limit below the machine's own: only the reckoning stands between these sizes and tens of
+    // gigabytes. The time limit stops a run that starts to build the image after a few gigabytes.
+    for (const char* size : {"2000000000 1", "1000000000 2", "2147483647 2147483647"}) {
+        const Finished run = runShell("exec timeout -s KILL 5 " + std::string(PALETTECOUNT), size);
+        EXPECT_EQ(run.output, opening + outOfMemory) << size;
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.status, 255) << size;
+    }
+}
+
+TEST(Palettecount, UnreadableEndsReleaseTheImage) {
+    for (const char* input : {"x 2\n", "2 3\n1 2 3\n4 x 6\n", "2 3\n1 2 3\n4", "3 0\n"}) {
+        FailingHeap heap;
+        runCourse(palettecount, input, heap.heap());
+        EXPECT_EQ(heap.outstanding(), 0u) << input;
+    }
+}
+
 TEST(Palettecount, RowsAreUninitialisedAndBinsZeroFilledAndAllReleased) {
     FailingHeap heap;
     const CourseRun run = runCourse(palettecount, "2 3\n0 128 255\n255 0 128\n", heap.heap());

@@ -161,10 +161,10 @@ TEST(Pointsort, AnswersThePromptOnlyAfterItArrivesOverPipes) {
     EXPECT_EQ(run.status, 0);
 }
 
-TEST(Pointsort, ArrayThatCannotBeAllocatedEndsWithMinusOne) {
+TEST(Pointsort, ArrayThatCannotBeAllocatedEndsInTheMessageWithMinusOne) {
     FailingHeap heap(0);
     const CourseRun run = runCourse(pointsort, "1\n", heap.heap());
-    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.output, "Bellekte yer ayrilamadi!!");
     EXPECT_EQ(run.status, -1);
 }
 

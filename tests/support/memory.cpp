@@ -33,7 +33,11 @@ FailingHeap::~FailingHeap() {
 }
 
 Heap FailingHeap::heap() {
-    return {this, allocate, allocateZeroed, release};
+    return {this, allocate, allocateZeroed, release, reserve};
+}
+
+bool FailingHeap::reserve(void* self, std::size_t bytes) {
+    return bytes <= static_cast<FailingHeap*>(self)->room_;
 }
 
 bool FailingHeap::refuses() {

@@ -4,6 +4,7 @@
 #include "heap.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,13 +24,14 @@ struct StringStreams {
     Streams streams();
 };
 
-// A heap that refuses the allocation with the given number (counting from 0), or none, and releases
-// whatever the course left behind.
+// A heap that refuses the allocation with the given number (counting from 0), or none, stands in a
+// machine that can give room bytes in all, and releases whatever the course left behind.
 class FailingHeap {
 public:
     static constexpr int never = -1;
 
-    explicit FailingHeap(int failingAllocation = never) : failingAllocation_(failingAllocation) {}
+    explicit FailingHeap(int failingAllocation = never, std::size_t room = SIZE_MAX)
+        : failingAllocation_(failingAllocation), room_(room) {}
     ~FailingHeap();
     FailingHeap(const FailingHeap&) = delete;
     FailingHeap& operator=(const FailingHeap&) = delete;
@@ -44,9 +46,11 @@ private:
     static void* allocate(void* self, std::size_t bytes);
     static void* allocateZeroed(void* self, std::size_t count, std::size_t size);
     static void release(void* self, void* block);
+    static bool reserve(void* self, std::size_t bytes);
     bool refuses();
 
     int failingAllocation_;
+    std::size_t room_;
     int allocations_ = 0;
     std::vector<void*> blocks_;
     std::vector<std::string> requests_;
