@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 // Console streams over a fuzzer's bytes. The first byte chooses how much one read hands over and how
@@ -89,8 +90,7 @@ private:
         return static_cast<BoundedHeap*>(self)->take(count * size, true);
     }
     static void release(void* self, void* block) {
-        auto& blocks = static_cast<BoundedHeap*>(self)->blocks_;
-        blocks.erase(std::remove(blocks.begin(), blocks.end(), block), blocks.end());
+        static_cast<BoundedHeap*>(self)->blocks_.erase(block);
         std::free(block);
     }
 
@@ -105,13 +105,14 @@ private:
         void* block = zeroed ? std::calloc(1, bytes == 0 ? 1 : bytes) : std::malloc(bytes == 0 ? 1 : bytes);
         if (block != nullptr) {
             used_ += bytes;
-            blocks_.push_back(block);
+            blocks_.insert(block);
         }
         return block;
     }
 
     std::size_t used_ = 0;
-    std::vector<void*> blocks_;
+    // A set, so that releasing the many rows of a large image stays quick.
+    std::unordered_set<void*> blocks_;
 };
 
 // Runs a course on the fuzzer's bytes; its status, or nothing when the output cap ended it.
