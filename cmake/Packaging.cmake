@@ -1,18 +1,47 @@
-# cmake --install puts the five programs into PREFIX/bin; cpack makes a .deb and a .tar.gz of them.
-install(TARGETS pointsort palettecount dicetable dicelist menucalc RUNTIME DESTINATION bin)
+# cmake --install puts the five programs into PREFIX/bin, their manual pages into share/man/man1 and
+# the documents into share/doc/konsol; cpack makes a .deb and a .tar.gz of them. Each package takes
+# the documents its readers expect: the .deb Debian's copyright file and changelog, the .tar.gz the
+# licence and CHANGELOG.md.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+                                                GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(maintainer "konsol developers <konsol@example.org>")
+set(documents share/doc/${PROJECT_NAME})
 
-set(CPACK_PACKAGE_NAME konsol)
+install(TARGETS pointsort palettecount dicetable dicelist menucalc RUNTIME DESTINATION bin COMPONENT programs)
+add_subdirectory(man)
+install(FILES README.md DESTINATION ${documents} COMPONENT documents)
+install(FILES LICENSE CHANGELOG.md DESTINATION ${documents} COMPONENT archive)
+
+set(debian_changelog ${PROJECT_BINARY_DIR}/packaging/changelog)
+add_custom_command(OUTPUT ${debian_changelog}.gz
+                   COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DTARGET=${debian_changelog}
+                           -DPACKAGE=${PROJECT_NAME} -DMAINTAINER=${maintainer}
+                           -P ${PROJECT_SOURCE_DIR}/packaging/changelog.cmake
+                   COMMAND gzip -9nf ${debian_changelog}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/packaging/changelog.cmake
+                   VERBATIM)
+add_custom_target(debian_changelog ALL DEPENDS ${debian_changelog}.gz)
+install(FILES packaging/copyright ${debian_changelog}.gz DESTINATION ${documents} COMPONENT debian)
+
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "konsol developers")
-set(CPACK_PACKAGE_CONTACT "konsol developers <konsol@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Five small console programs")
+set(CPACK_PACKAGE_CONTACT "${maintainer}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "five small console programs")
 set(CPACK_PACKAGE_DESCRIPTION
-    "pointsort - sorts five fixed points of integer space by their distance from the origin.
-palettecount - prints an image as a matrix and counts its pixels in a palette of three levels.
-dicetable - prints the probability of every total of three dice, under a header.
-dicelist - prints the probability of every total of three dice, bare.
-menucalc - a menu calculator for 32-bit integers with a written-out factorial.")
+    "Five small console dialogues on standard input and output: pointsort sorts
+five points of integer space by their distance from the origin; palettecount
+prints an image as a matrix and counts its pixels in a palette of three bins;
+dicetable and dicelist print the probability of every total of three dice;
+menucalc is a menu calculator for 32-bit integers.")
 set(CPACK_GENERATOR DEB TGZ)
+set(CPACK_STRIP_FILES ON)
+# One package for each generator, made of the components that the options file names for it.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/components.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)
