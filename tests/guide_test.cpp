@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +24,86 @@ std::string menuWith(const std::string& lineEnd) {
         menu += line + lineEnd;
     }
     return menu;
+}
+
+// A terminal session as the guide shows it: the command, and the screen with each blank that ends a
+// line marked as ␣.
+struct Session {
+    std::string command;
+    std::string screen;
+};
+
+std::vector<Session> guideSessions() {
+    std::ifstream guide(SOURCE_DIR "/README.md");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(guide, line);) {
+        lines.push_back(line);
+    }
+    const std::string indent = "    ";
+    const std::string blank = "␣";
+    std::vector<Session> sessions;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (!lines[k].starts_with(indent + "$ ")) {
+            continue;
+        }
+        Session session{lines[k].substr(indent.size() + 2), ""};
+        std::vector<std::string> screen;
+        while (++k < lines.size() && (lines[k].empty() || lines[k].starts_with(indent))) {
+            std::string line = lines[k].empty() ? "" : lines[k].substr(indent.size());
+            EXPECT_FALSE(line.ends_with(" ")) << "a blank at a line's end shows as ␣: '" << line << "'";
+            std::size_t blanks = 0;
+            while (line.ends_with(blank)) {
+                line.resize(line.size() - blank.size());
+                ++blanks;
+            }
+            screen.push_back(line + std::string(blanks, ' '));
+        }
+        while (!screen.empty() && screen.back().empty()) {
+            screen.pop_back();
+        }
+        for (const std::string& line : screen) {
+            session.screen += line + "\n";
+        }
+        sessions.push_back(session);
+    }
+    return sessions;
+}
+
+std::string fromCp1254(const std::string& bytes) {
+    iconv_t convert = iconv_open("UTF-8", "CP1254");
+    std::string text(bytes.size() * 3, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    char* out = text.data();
+    std::size_t inLeft = bytes.size();
+    std::size_t outLeft = text.size();
+    iconv(convert, &in, &inLeft, &out, &outLeft);
+    iconv_close(convert);
+    text.resize(text.size() - outLeft);
+    return text;
+}
+
+TEST(Guide, SessionsShowWhatTheProgramsWrite) {
+    // What the guide's user types in each session, and the program that the command runs.
+    struct Replay {
+        std::string program;
+        std::vector<std::string> typed;
+        bool turkish;
+    };
+    const std::map<std::string, Replay> replays = {
+        {"build/bin/pointsort", {POINTSORT, {"1"}, false}},
+        {"build/bin/palettecount", {PALETTECOUNT, {"2 3", "0 128 255", "255 0 128"}, false}},
+        {"build/bin/dicetable", {DICETABLE, {}, false}},
+        {"luit -encoding ISO-8859-9 build/bin/menucalc", {MENUCALC, {"3", "6", "7", "5", "5", "6"}, true}},
+    };
+    const std::vector<Session> sessions = guideSessions();
+    ASSERT_EQ(sessions.size(), replays.size());
+    for (const Session& session : sessions) {
+        SCOPED_TRACE(session.command);
+        ASSERT_EQ(replays.count(session.command), 1u);
+        const Replay& replay = replays.at(session.command);
+        const std::string screen = typedSession(replay.program, replay.typed);
+        EXPECT_EQ(replay.turkish ? fromCp1254(screen) : screen, session.screen);
+    }
 }
 
 TEST(Guide, IconvMakesCapturedOutputReadable) {

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -92,6 +94,70 @@ Finished runProgram(const std::string& program, std::string_view input) {
 
 Finished runShell(const std::string& command, std::string_view input) {
     return runArguments({"/bin/sh", "-c", command}, input);
+}
+
+namespace {
+
+// True once the program has taken all the input it was given and sleeps: with its output going into a
+// memory file, only a read of more input puts it to sleep. False when it ends first.
+bool awaitWaitingForInput(pid_t pid, int inputReadEnd) {
+    const auto giveUp =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(silenceLimitMilliseconds);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        int unread = 0;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t name = line.rfind(')');
+        if (name == std::string::npos || line.size() < name + 3 || line[name + 2] == 'Z') {
+            return false;
+        }
+        if (::ioctl(inputReadEnd, FIONREAD, &unread) == 0 && unread == 0 && line[name + 2] == 'S') {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+std::string unreadPart(int fd, std::size_t& offset) {
+    std::string part;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(offset))) > 0) {
+        part.append(buffer, static_cast<std::size_t>(got));
+        offset += static_cast<std::size_t>(got);
+    }
+    return part;
+}
+
+}  // namespace
+
+std::string typedSession(const std::string& program, const std::vector<std::string>& lines) {
+    (void)std::signal(SIGPIPE, SIG_IGN);
+    int toProgram[2];
+    if (::pipe(toProgram) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    const int out = memoryFile("");
+    const int err = memoryFile("");
+    const pid_t pid = spawn({program}, toProgram[0], out, err);
+    std::string screen;
+    std::size_t shown = 0;
+    for (const std::string& line : lines) {
+        if (!awaitWaitingForInput(pid, toProgram[0])) {
+            break;
+        }
+        screen += unreadPart(out, shown) + line + "\n";
+        (void)!::write(toProgram[1], (line + "\n").data(), line.size() + 1);
+    }
+    ::close(toProgram[1]);
+    waitFor(pid);
+    screen += unreadPart(out, shown);
+    for (int fd : {toProgram[0], out, err}) {
+        ::close(fd);
+    }
+    return screen;
 }
 
 Finished runIntoSlowReader(const std::string& program, std::string_view input) {

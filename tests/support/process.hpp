@@ -25,6 +25,10 @@ Finished runIntoSlowReader(const std::string& program, std::string_view input);
 // a pause apart, so that the program finds no input ready again and again.
 Finished runWithPiecesApart(const std::string& program, const std::vector<std::string>& pieces);
 
+// What a terminal shows of a session in which each line is typed once the program waits for input: the
+// program's output with each typed line, and its line end, where the terminal echoes it.
+std::string typedSession(const std::string& program, const std::vector<std::string>& lines);
+
 // A program talked to over pipes, as a person or another program at its console would.
 class Dialogue {
 public:
