@@ -1,5 +1,7 @@
 #include "heap.hpp"
 
+#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <algorithm>
@@ -136,8 +138,38 @@ void releaseToRuntime(void*, void* block) {
     std::free(block);
 }
 
+// Many small blocks come from the top of the heap, which grows a little at a time, and each new page
+// costs a fault. Grown once for all of them, on a region that the kernel may back with huge pages, they
+// cost a few hundred faults instead of thousands. Where the heap cannot grow so, nothing is lost.
+void growForBlocks(std::size_t bytes) {
+    constexpr std::size_t hugePage = std::size_t{2} << 20;
+    constexpr int defaultMappingCount = 65536;
+    if (bytes < 2 * hugePage) {
+        return;
+    }
+    // Room given back stays at the top for the blocks to come, and the one large block comes from the
+    // top instead of a mapping of its own.
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<std::size_t>(bytes * 2, INT32_MAX)));
+    mallopt(M_MMAP_MAX, 0);
+    void* room = std::malloc(bytes);
+    mallopt(M_MMAP_MAX, defaultMappingCount);
+    if (room == nullptr) {
+        return;
+    }
+    const auto first = (reinterpret_cast<std::uintptr_t>(room) + hugePage - 1) / hugePage * hugePage;
+    const auto last = (reinterpret_cast<std::uintptr_t>(room) + bytes) / hugePage * hugePage;
+    if (last > first) {
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+    std::free(room);
+}
+
 bool reserveInRuntime(void*, std::size_t bytes) {
-    return bytes <= std::min({roomUnderLimits(), roomInControlGroup(), roomInMachine()});
+    if (bytes > std::min({roomUnderLimits(), roomInControlGroup(), roomInMachine()})) {
+        return false;
+    }
+    growForBlocks(bytes);
+    return true;
 }
 
 }  // namespace
