@@ -5,12 +5,14 @@
 
 namespace {
 
-// Enough for a field and a separator in the batched writes.
-constexpr std::size_t smallestBuffer = 2 * fieldRoom;
+// The most that one field and its separator take in the batched writes.
+constexpr std::size_t widestFieldWithSeparator = widestField + 8;
+// Enough for a field, its separator and what the batched writes may touch behind them.
+constexpr std::size_t smallestBuffer = widestFieldWithSeparator + formatSlack;
 
 }  // namespace
 
-Console::Console(Streams streams, std::size_t bufferSize) : streams_(streams) {
+Console::Console(Streams streams, std::size_t bufferSize) : streams_(streams), kernels_(decimalKernels()) {
     bufferSize = std::max(bufferSize, smallestBuffer);
     input_ = static_cast<char*>(std::malloc(bufferSize + parseSlack));
     output_ = static_cast<char*>(std::malloc(bufferSize));
@@ -64,12 +66,21 @@ IntRead Console::readIntAcrossRefills() {
 }
 
 ReadOutcome Console::readInts(std::int32_t* values, std::size_t count) {
-    for (std::size_t k = 0; k < count; ++k) {
+    std::size_t taken = 0;
+    while (taken < count) {
+        const ParsedInts bulk =
+            kernels_.parseInts(input_ + inputBegin_, input_ + inputEnd_, values + taken, count - taken);
+        taken += bulk.count;
+        inputBegin_ = static_cast<std::size_t>(bulk.next - input_);
+        if (taken == count) {
+            break;
+        }
+        // The next token runs into the end of the buffer, or is no plain number.
         const IntRead read = readInt();
         if (read.outcome != ReadOutcome::value) {
             return read.outcome;
         }
-        values[k] = read.value;
+        values[taken++] = read.value;
     }
     return ReadOutcome::value;
 }
@@ -97,28 +108,23 @@ void Console::writeWideInt(std::int32_t value, std::size_t width) {
 void Console::writeInts(const std::int32_t* values, std::size_t count, int width,
                         std::string_view separator) {
     const auto places = static_cast<std::size_t>(std::max(width, 0));
-    char gap[8];
-    if (places > widestField || separator.size() > sizeof gap) {
+    if (places > widestField || separator.size() > widestFieldWithSeparator - widestField) {
         for (std::size_t k = 0; k < count; ++k) {
             writeInt(values[k], width);
             write(separator);
         }
         return;
     }
-    // The separator is copied in a piece of fixed size too; what lands behind it is overwritten next.
-    std::memcpy(gap, separator.data(), separator.size());
-    std::size_t size = outputSize_;
-    for (std::size_t k = 0; k < count; ++k) {
-        if (outputCapacity_ - size < fieldRoom + sizeof gap) {
-            outputSize_ = size;
+    // In batches that the room left in the buffer surely holds.
+    const std::size_t widest = std::max<std::size_t>(places, 11) + separator.size();
+    for (std::size_t k = 0; k < count;) {
+        if (outputCapacity_ - outputSize_ < widest + formatSlack) {
             flush();
-            size = 0;
         }
-        size += formatInt(output_ + size, values[k], places);
-        std::memcpy(output_ + size, gap, sizeof gap);
-        size += separator.size();
+        const std::size_t batch = std::min(count - k, (outputCapacity_ - outputSize_ - formatSlack) / widest);
+        outputSize_ += kernels_.formatInts(output_ + outputSize_, values + k, batch, places, separator);
+        k += batch;
     }
-    outputSize_ = size;
 }
 
 void Console::writeFixed(double value, int decimals) {

@@ -48,6 +48,7 @@ private:
     void writeWideInt(std::int32_t value, std::size_t width);
 
     Streams streams_;
+    DecimalKernels kernels_;
     // The buffers come from the heap, so that a small stack holds the console, and their pages are
     // touched only as they fill. Where the heap has no room for them, the small ones below serve.
     char* input_;

@@ -57,3 +57,39 @@ IntRead tokenRead(const TokenScan& scan) {
     }
     return {ReadOutcome::value, static_cast<std::int32_t>(scan.negative ? -scan.magnitude : scan.magnitude)};
 }
+
+ParsedInts parseInts(const char* first, const char* last, std::int32_t* values, std::size_t count) {
+    std::size_t taken = 0;
+    while (taken < count) {
+        const WholeInt whole = parseWholeInt(first, last);
+        if (whole.next == nullptr) {
+            break;
+        }
+        values[taken++] = whole.value;
+        first = whole.next;
+    }
+    return {first, taken};
+}
+
+std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
+                       std::string_view separator) {
+    // The separator is copied in a piece of fixed size; what lands behind it is overwritten next.
+    char gap[8] = {};
+    std::memcpy(gap, separator.data(), std::min(separator.size(), sizeof gap));
+    std::size_t size = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        size += formatInt(out + size, values[k], width);
+        std::memcpy(out + size, gap, sizeof gap);
+        size += separator.size();
+    }
+    return size;
+}
+
+DecimalKernels decimalKernels() {
+#ifdef PROCESSOR_KERNELS
+    if (avx512Usable()) {
+        return {parseIntsAvx512, formatIntsAvx512};
+    }
+#endif
+    return {parseInts, formatInts};
+}

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 enum class ReadOutcome { value, invalid, end };
 
@@ -63,6 +64,15 @@ struct WholeInt {
 // blank nor digit, and parseSlack bytes from last must be readable.
 inline WholeInt parseWholeInt(const char* first, const char* last);
 
+struct ParsedInts {
+    const char* next;   // behind the last number taken, or first when none was
+    std::size_t count;  // how many were taken
+};
+
+// Up to count numbers in a row, each as parseWholeInt takes it, into values: the bulk of a row of an
+// image. It stops before the first token that parseWholeInt leaves to the careful way.
+ParsedInts parseInts(const char* first, const char* last, std::int32_t* values, std::size_t count);
+
 // ---- Writing
 
 // formatInt fills fields of up to widestField places and may touch fieldRoom bytes.
@@ -72,6 +82,31 @@ constexpr std::size_t fieldRoom = 16;
 // Writes value right-aligned in at least width places (width at most widestField) at field, where
 // fieldRoom bytes are free, and returns the places it takes. Bytes behind them may change.
 inline std::size_t formatInt(char* field, std::int32_t value, std::size_t width);
+
+// Room that formatInts may touch behind what it writes.
+constexpr std::size_t formatSlack = 64;
+
+// Each value as formatInt writes it in width places (at most widestField), each followed by separator
+// (at most eight bytes); returns the bytes written. out must have room for count fields of
+// std::max(width, 11) places and their separators, and formatSlack bytes more.
+std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
+                       std::string_view separator);
+
+// ---- The same for processors with AVX-512 (BW and VBMI): the same results for every input, many
+// numbers at a time. Built where the PROCESSOR_KERNELS option is on.
+
+bool avx512Usable();
+ParsedInts parseIntsAvx512(const char* first, const char* last, std::int32_t* values, std::size_t count);
+std::size_t formatIntsAvx512(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
+                             std::string_view separator);
+
+// The bulk ways that this processor runs best, chosen once by the console that uses them.
+struct DecimalKernels {
+    ParsedInts (*parseInts)(const char* first, const char* last, std::int32_t* values, std::size_t count);
+    std::size_t (*formatInts)(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
+                              std::string_view separator);
+};
+DecimalKernels decimalKernels();
 
 // ---- The quick ways, inline so that a program's loops make no call per number.
 
