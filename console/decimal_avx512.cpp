@@ -1,17 +1,25 @@
-// The bulk reading and writing of decimals with AVX-512 (BW and VBMI), for the processors that have it;
-// decimalKernels chooses them at run time. Only these functions are built for such processors, so the
-// programs run on any x86-64.
+// The bulk reading and writing of decimals with AVX-512 (F, BW, VBMI and VBMI2), for the processors that
+// have it; decimalKernels chooses them at run time. Only these functions are built for such processors,
+// so the programs run on any x86-64.
 #include "decimal.hpp"
 
 #include <immintrin.h>
 
-#define AVX512_KERNEL __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi,bmi2,popcnt")))
+#define AVX512_KERNEL __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
 
 namespace {
 
 constexpr std::size_t blockSize = 64;
 
-// A look at 64 bytes: where the digits, blanks and signs stand, one bit a byte.
+alignas(64) constexpr auto bytePositions = [] {
+    std::array<std::uint8_t, blockSize> position{};
+    for (std::size_t i = 0; i < blockSize; ++i) {
+        position[i] = static_cast<std::uint8_t>(i);
+    }
+    return position;
+}();
+
+// A look at 64 bytes: where the digits, blanks and signs stand, one bit a byte, the first byte lowest.
 struct Block {
     std::uint64_t digits;
     std::uint64_t blanks;
@@ -19,12 +27,15 @@ struct Block {
     std::uint64_t signs;
 };
 
+AVX512_KERNEL std::uint64_t digitsOf(__m512i bytes) {
+    return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8('0')), _mm512_set1_epi8(10));
+}
+
 AVX512_KERNEL Block look(__m512i bytes) {
-    const __m512i lessZero = _mm512_sub_epi8(bytes, _mm512_set1_epi8('0'));
     const __m512i lessTab = _mm512_sub_epi8(bytes, _mm512_set1_epi8('\t'));
     const std::uint64_t minus = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('-'));
     return {
-        _mm512_cmplt_epu8_mask(lessZero, _mm512_set1_epi8(10)),
+        digitsOf(bytes),
         _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(' ')) |
             _mm512_cmplt_epu8_mask(lessTab, _mm512_set1_epi8(5)),
         minus,
@@ -32,26 +43,20 @@ AVX512_KERNEL Block look(__m512i bytes) {
     };
 }
 
-// A block that the bulk way can take: digits, blanks and signs only, every sign before a digit (a sign
-// in the last byte waits for the next block) and no run of more than four digits.
-bool plain(const Block& block) {
-    constexpr std::uint64_t lastByte = std::uint64_t{1} << 63;
-    const std::uint64_t d = block.digits;
-    return (d | block.blanks | block.signs) == ~std::uint64_t{0} &&
-           (block.signs & ~(d >> 1) & ~lastByte) == 0 && (d & d >> 1 & d >> 2 & d >> 3 & d >> 4) == 0;
-}
-
-// Up to sixteen numbers of the block at once, each given by the position of its last digit: its last
-// four bytes gathered into a lane of their own (zeros stand in front of the block), everything up to the
-// last non-digit in the lane cleared, and the digits summed in pairs and fours.
-AVX512_KERNEL void convert(__m512i bytes, const std::uint32_t* lastDigits, std::uint32_t negative,
-                           std::size_t count, std::int32_t* values) {
+// Up to sixteen numbers of the block at once, those whose last digits stand at the bytes of lastDigits
+// from first on: the last four bytes of each gathered into a lane of its own (the bytes before the block
+// come from the block before), everything up to the last non-digit in the lane cleared, and the digits
+// summed in pairs and fours.
+AVX512_KERNEL void convert(__m512i before, __m512i bytes, __m512i lastDigits, std::uint8_t first,
+                           std::uint32_t negative, std::size_t count, std::int32_t* values) {
     const auto lanes = static_cast<__mmask16>((1u << count) - 1);
-    // Lane byte j takes byte e - 3 + j of zeros-then-block, that is index e + 61 + j.
-    const __m512i ends = _mm512_maskz_loadu_epi32(lanes, lastDigits);
-    const __m512i index = _mm512_add_epi32(_mm512_mullo_epi32(ends, _mm512_set1_epi32(0x01010101)),
-                                           _mm512_set1_epi32(0x403F3E3D));
-    const __m512i gathered = _mm512_permutex2var_epi8(_mm512_set1_epi8('0'), index, bytes);
+    // Lane byte j takes byte e - 3 + j of before-then-block, that is index e + 61 + j, where e is the
+    // lane's last digit.
+    const __m512i spread = _mm512_add_epi8(_mm512_srli_epi32(_mm512_load_si512(bytePositions.data()), 2),
+                                           _mm512_set1_epi8(static_cast<char>(first)));
+    const __m512i index =
+        _mm512_add_epi8(_mm512_permutexvar_epi8(spread, lastDigits), _mm512_set1_epi32(0x403F3E3D));
+    const __m512i gathered = _mm512_permutex2var_epi8(before, index, bytes);
     const __m512i lessZero = _mm512_sub_epi8(gathered, _mm512_set1_epi8('0'));
     __m512i nonDigits = _mm512_movm_epi8(_mm512_cmpge_epu8_mask(lessZero, _mm512_set1_epi8(10)));
     // A non-digit clears itself and every byte in front of it in the lane.
@@ -69,100 +74,131 @@ AVX512_KERNEL void convert(__m512i bytes, const std::uint32_t* lastDigits, std::
 
 bool avx512Usable() {
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi2");
+           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+           __builtin_cpu_supports("bmi2");
 }
 
+// The blocks lie at fixed steps from where a token may start, so that the next load never waits on the
+// last block's numbers. Where a block holds anything the bulk way cannot take, one token goes the
+// portable way and the blocks start again behind it.
 AVX512_KERNEL ParsedInts parseIntsAvx512(const char* first, const char* last, std::int32_t* values,
                                          std::size_t count) {
-    constexpr std::uint64_t lastByte = std::uint64_t{1} << 63;
+    const __m512i positions = _mm512_load_si512(bytePositions.data());
     const char* next = first;
     std::size_t taken = 0;
-    while (taken < count && static_cast<std::size_t>(last - next) >= blockSize) {
-        const __m512i bytes = _mm512_loadu_si512(next);
-        const Block block = look(bytes);
-        if (!plain(block)) {
-            // Token by token until the block moves past what the bulk way cannot take.
-            const WholeInt whole = parseWholeInt(next, last);
-            if (whole.next == nullptr) {
+    while (taken < count) {
+        // What the blocks need of the block before: nothing of a number stands before the first.
+        __m512i before = _mm512_set1_epi8('0');
+        std::uint64_t digitsBefore = 0;
+        std::uint64_t minusBefore = 0;
+        std::uint64_t negativeBefore = 0;
+        // The block behind is looked at too, for whether a number or a sign at the end goes on.
+        for (const char* block = next;
+             taken < count && static_cast<std::size_t>(last - block) >= 2 * blockSize; block += blockSize) {
+            const __m512i bytes = _mm512_loadu_si512(block);
+            const Block look = ::look(bytes);
+            const std::uint64_t d = look.digits;
+            const std::uint64_t digitBehind = digitsOf(_mm512_loadu_si512(block + blockSize)) << 63;
+            // Digits, blanks and signs only, every sign before a digit, and no run of five digits.
+            const std::uint64_t longRuns = d & (d << 1 | digitsBefore >> 63) & (d << 2 | digitsBefore >> 62) &
+                                           (d << 3 | digitsBefore >> 61) & (d << 4 | digitsBefore >> 60);
+            if ((d | look.blanks | look.signs) != ~std::uint64_t{0} ||
+                (look.signs & ~(d >> 1 | digitBehind)) != 0 || longRuns != 0) {
                 break;
             }
-            values[taken++] = whole.value;
-            next = whole.next;
-            continue;
+            // The digits of negative numbers: from each digit behind a minus along its run.
+            const std::uint64_t starts = d & ~(d << 1 | digitsBefore >> 63);
+            std::uint64_t negative =
+                (starts & (look.minus << 1 | minusBefore >> 63)) | (d & negativeBefore >> 63);
+            negative |= negative << 1 & d;
+            negative |= negative << 1 & d;
+            negative |= negative << 1 & d;
+
+            const std::uint64_t ends = d & ~(d >> 1 | digitBehind);
+            const std::size_t found =
+                std::min<std::size_t>(static_cast<std::size_t>(std::popcount(ends)), count - taken);
+            if (found > 0) {
+                // The positions of the ends in a row, a byte each: at most 32, as a non-digit follows each.
+                const __m512i lastDigits = _mm512_maskz_compress_epi8(ends, positions);
+                const std::uint64_t negatives = _pext_u64(negative, ends);
+                convert(before, bytes, lastDigits, 0, static_cast<std::uint32_t>(negatives),
+                        std::min<std::size_t>(found, 16), values + taken);
+                convert(before, bytes, lastDigits, 16, static_cast<std::uint32_t>(negatives >> 16),
+                        found - std::min<std::size_t>(found, 16), values + taken + 16);
+                taken += found;
+                next = block + std::countr_zero(_pdep_u64(std::uint64_t{1} << (found - 1), ends)) + 1;
+            }
+            before = bytes;
+            digitsBefore = d;
+            minusBefore = look.minus;
+            negativeBefore = negative;
         }
-        // A number ends at a digit before a non-digit; one that reaches the last byte may go on.
-        const std::uint64_t ends = block.digits & ~(block.digits >> 1) & ~lastByte;
-        if (ends == 0) {
-            // Blanks, and at most the front of a number that the next block takes whole.
-            const std::uint64_t tokens = block.digits | block.signs;
-            next += tokens == 0 ? blockSize : static_cast<std::size_t>(std::countr_zero(tokens));
-            continue;
+        if (taken == count) {
+            break;
         }
-        const std::uint64_t starts = block.digits & ~(block.digits << 1);
-        std::uint64_t negatives = _pext_u64(starts & (block.minus << 1), starts);
-        const std::size_t found =
-            std::min<std::size_t>(static_cast<std::size_t>(std::popcount(ends)), count - taken);
-        std::uint32_t lastDigits[blockSize / 2];
-        std::uint64_t rest = ends;
-        for (std::size_t k = 0; k < found; ++k) {
-            lastDigits[k] = static_cast<std::uint32_t>(std::countr_zero(rest));
-            rest &= rest - 1;
+        const WholeInt whole = parseWholeInt(next, last);
+        if (whole.next == nullptr) {
+            break;
         }
-        for (std::size_t k = 0; k < found; k += 16) {
-            convert(bytes, lastDigits + k, static_cast<std::uint32_t>(negatives & 0xFFFF),
-                    std::min<std::size_t>(16, found - k), values + taken + k);
-            negatives >>= 16;
-        }
-        taken += found;
-        next += lastDigits[found - 1] + 1;
+        values[taken++] = whole.value;
+        next = whole.next;
     }
-    const ParsedInts rest = parseInts(next, last, values + taken, count - taken);
-    return {rest.next, taken + rest.count};
+    return {next, taken};
 }
 
+// For the image's fields, "%3d" and three blanks, 32 numbers below 1000 at a time; anything else the
+// portable way.
 AVX512_KERNEL std::size_t formatIntsAvx512(char* out, const std::int32_t* values, std::size_t count,
                                            std::size_t width, std::string_view separator) {
     if (width != 3 || separator != "   ") {
         return formatInts(out, values, count, width, separator);
     }
-    // Field f of sixteen takes the six bytes from 6f: the three places of its number, then the blank
-    // that stands behind them in its lane, three times.
+    constexpr std::size_t batch = 32;
+    constexpr std::size_t fieldSize = 6;
+    // The numbers' first two places stand in one vector, a 16-bit lane each, and the third with a blank
+    // in another; output byte i takes the byte of its field's lane in one of them.
     alignas(64) static constexpr auto fieldBytes = [] {
-        std::array<std::uint8_t, 96> index{};
+        std::array<std::uint8_t, batch * fieldSize> index{};
         for (std::size_t i = 0; i < index.size(); ++i) {
-            index[i] = static_cast<std::uint8_t>(4 * (i / 6) + std::min<std::size_t>(i % 6, 3));
+            const std::size_t field = i / fieldSize;
+            const std::size_t place = i % fieldSize;
+            index[i] = static_cast<std::uint8_t>(place < 2 ? 2 * field + place
+                                                           : 64 + 2 * field + (place == 2 ? 0 : 1));
         }
         return index;
     }();
-    const __m512i front = _mm512_load_si512(fieldBytes.data());
-    const __m512i back = _mm512_load_si512(fieldBytes.data() + 32);
+    const __m512i halves = _mm512_set_epi16(62, 60, 58, 56, 54, 52, 50, 48, 46, 44, 42, 40, 38, 36, 34, 32,
+                                            30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
     std::size_t size = 0;
     std::size_t k = 0;
-    for (; k + 16 <= count; k += 16) {
-        const __m512i numbers = _mm512_loadu_si512(values + k);
-        if (_mm512_cmpge_epu32_mask(numbers, _mm512_set1_epi32(1000)) != 0) {
-            size += formatInts(out + size, values + k, 16, width, separator);
+    for (; k + batch <= count; k += batch) {
+        const __m512i low = _mm512_loadu_si512(values + k);
+        const __m512i high = _mm512_loadu_si512(values + k + batch / 2);
+        const __m512i thousand = _mm512_set1_epi32(1000);
+        if ((_mm512_cmpge_epu32_mask(low, thousand) | _mm512_cmpge_epu32_mask(high, thousand)) != 0) {
+            size += formatInts(out + size, values + k, batch, width, separator);
             continue;
         }
-        // Digits by multiplying: exact for every number below 1000.
-        const __m512i hundreds = _mm512_srli_epi32(_mm512_mullo_epi32(numbers, _mm512_set1_epi32(41)), 12);
-        const __m512i tens = _mm512_srli_epi32(_mm512_mullo_epi32(numbers, _mm512_set1_epi32(205)), 11);
-        const __m512i ten = _mm512_set1_epi32(10);
-        const __m512i middle = _mm512_sub_epi32(tens, _mm512_mullo_epi32(hundreds, ten));
-        const __m512i ones = _mm512_sub_epi32(numbers, _mm512_mullo_epi32(tens, ten));
-        const __m512i zero = _mm512_set1_epi32('0');
-        const __m512i blank = _mm512_set1_epi32(' ');
-        const __m512i first = _mm512_mask_add_epi32(
-            blank, _mm512_cmpge_epu32_mask(numbers, _mm512_set1_epi32(100)), hundreds, zero);
+        const __m512i numbers = _mm512_permutex2var_epi16(low, halves, high);
+        // Quotients by 100 and by 10 as products: exact for every number below 1000.
+        const __m512i hundreds = _mm512_mulhi_epu16(numbers, _mm512_set1_epi16(656));
+        const __m512i tens = _mm512_mulhi_epu16(numbers, _mm512_set1_epi16(6554));
+        const __m512i ten = _mm512_set1_epi16(10);
+        const __m512i middle = _mm512_sub_epi16(tens, _mm512_mullo_epi16(hundreds, ten));
+        const __m512i ones = _mm512_sub_epi16(numbers, _mm512_mullo_epi16(tens, ten));
+        const __m512i zero = _mm512_set1_epi16('0');
+        const __m512i blank = _mm512_set1_epi16(' ');
+        const __m512i first = _mm512_mask_add_epi16(
+            blank, _mm512_cmpge_epu16_mask(numbers, _mm512_set1_epi16(100)), hundreds, zero);
         const __m512i second =
-            _mm512_mask_add_epi32(blank, _mm512_cmpge_epu32_mask(numbers, ten), middle, zero);
-        const __m512i third = _mm512_add_epi32(ones, zero);
-        const __m512i lanes =
-            _mm512_or_si512(_mm512_or_si512(first, _mm512_slli_epi32(second, 8)),
-                            _mm512_or_si512(_mm512_slli_epi32(third, 16), _mm512_set1_epi32(' ' << 24)));
-        _mm512_storeu_si512(out + size, _mm512_permutexvar_epi8(front, lanes));
-        _mm512_storeu_si512(out + size + 32, _mm512_permutexvar_epi8(back, lanes));
-        size += 96;
+            _mm512_mask_add_epi16(blank, _mm512_cmpge_epu16_mask(numbers, ten), middle, zero);
+        const __m512i front = _mm512_or_si512(first, _mm512_slli_epi16(second, 8));
+        const __m512i back = _mm512_or_si512(_mm512_add_epi16(ones, zero), _mm512_set1_epi16(' ' << 8));
+        for (std::size_t part = 0; part < fieldSize / 2; ++part) {
+            const __m512i index = _mm512_load_si512(fieldBytes.data() + part * blockSize);
+            _mm512_storeu_si512(out + size + part * blockSize, _mm512_permutex2var_epi8(front, index, back));
+        }
+        size += batch * fieldSize;
     }
     return size + formatInts(out + size, values + k, count - k, width, separator);
 }

@@ -1,6 +1,5 @@
 #include "palettecount.hpp"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -55,15 +54,16 @@ void releaseImage(const Heap& heap, std::int32_t** matrix, std::int32_t rows) {
     heap.release(heap.context, matrix);
 }
 
-// The bin of a pixel. Pixels beyond the three bins count in the nearest one.
+// The bin of a pixel: its quotient by the bin width, and pixels beyond the three bins count in the
+// nearest one. Two comparisons give that clamped quotient for every 32-bit pixel, without a division.
 std::int32_t binOf(std::int32_t pixel) {
-    return std::clamp(pixel / binWidth, 0, binCount - 1);
+    static_assert(binCount == 3);
+    return (pixel >= binWidth ? 1 : 0) + (pixel >= 2 * binWidth ? 1 : 0);
 }
 
 // Adds the pixels of a row to the counts of their bins, in sums that stay in registers and without a
 // branch per pixel.
 void countBins(const std::int32_t* row, std::int32_t cols, std::int32_t (&counts)[binCount]) {
-    static_assert(binCount == 3);
     std::int32_t first = 0;
     std::int32_t second = 0;
     std::int32_t third = 0;
@@ -79,14 +79,10 @@ void countBins(const std::int32_t* row, std::int32_t cols, std::int32_t (&counts
 }
 
 // Gives each bin the count of its pixels and the last of them in row-major order, as one pass that sets
-// value and count pixel by pixel would. The counts come from one sweep whose sums stay in registers;
-// the last pixels are then looked for from the image's end, where each non-empty bin is met soon.
+// value and count pixel by pixel would. The counts were taken row by row as the image was printed; the
+// last pixels are looked for from the image's end, where each non-empty bin is met soon.
 void binPixels(std::int32_t* const* matrix, std::int32_t rows, std::int32_t cols,
-               PaletteBin* const* palette) {
-    std::int32_t counts[binCount] = {};
-    for (std::int32_t r = 0; r < rows; ++r) {
-        countBins(matrix[r], cols, counts);
-    }
+               const std::int32_t (&counts)[binCount], PaletteBin* const* palette) {
     std::int32_t unmet = 0;
     for (std::int32_t b = 0; b < binCount; ++b) {
         palette[b]->count = counts[b];
@@ -156,9 +152,12 @@ int palettecount(Console& console, const Heap& heap) {
     }
 
     console.writeLine("Resim Matrisi: ");
+    // Each row is counted while it is printed and still at hand.
+    std::int32_t counts[binCount] = {};
     for (std::int32_t r = 0; r < rows; ++r) {
         console.writeInts(matrix[r], static_cast<std::size_t>(cols), 3, "   ");
         console.writeChar('\n');
+        countBins(matrix[r], cols, counts);
     }
 
     auto** palette =
@@ -174,7 +173,7 @@ int palettecount(Console& console, const Heap& heap) {
             return -1;
         }
     }
-    binPixels(matrix, rows, cols, palette);
+    binPixels(matrix, rows, cols, counts, palette);
     for (std::int32_t b = 0; b < binCount; ++b) {
         console.writeInt(palette[b]->value, 4);
         console.write("   ");
