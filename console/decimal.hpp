@@ -77,7 +77,7 @@ ParsedInts parseInts(const char* first, const char* last, std::int32_t* values, 
 
 // formatInt fills fields of up to widestField places and may touch fieldRoom bytes.
 constexpr std::size_t widestField = 12;
-constexpr std::size_t fieldRoom = 16;
+constexpr std::size_t fieldRoom = 24;
 
 // Writes value right-aligned in at least width places (width at most widestField) at field, where
 // fieldRoom bytes are free, and returns the places it takes. Bytes behind them may change.
@@ -130,6 +130,17 @@ inline std::uint64_t eightDigits(std::uint64_t lessZero) {
 // not below 10; borrows and carries out of a byte only disturb the bytes behind it.
 inline std::uint64_t stopBits(std::uint64_t lessZero) {
     return ((lessZero + eachByte(0x76)) | lessZero) & eachByte(0x80);
+}
+
+// The eight decimal digits of a number below 100000000 as characters, the first in the lowest byte:
+// split into fours, pairs and single digits, each in a lane of its own.
+inline std::uint64_t eightDigitBytes(std::uint32_t number) {
+    std::uint64_t lanes = number / 10000 | std::uint64_t{number % 10000} << 32;
+    const std::uint64_t hundreds = (lanes * 10486 >> 20) & 0x0000007F0000007F;
+    lanes = (lanes - hundreds * 100) << 16 | hundreds;
+    const std::uint64_t tens = (lanes * 103 >> 10) & 0x000F000F000F000F;
+    lanes = (lanes - tens * 10) << 8 | tens;
+    return lanes + eachByte('0');
 }
 
 inline WholeInt parseWholeInt(const char* first, const char* last) {
@@ -197,30 +208,28 @@ inline std::size_t formatInt(char* field, std::int32_t value, std::size_t width)
         std::memcpy(field, &places, sizeof places);
         return size;
     }
-    static constexpr char pairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     static constexpr std::uint32_t powersOfTen[] = {0,      10,      100,      1000,      10000,
                                                     100000, 1000000, 10000000, 100000000, 1000000000};
     // Unsigned, so that the magnitude of the smallest value is no overflow.
-    std::uint32_t magnitude =
+    const std::uint32_t magnitude =
         value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     // The count of digits from the count of bits, and one more where that guess falls short.
     const auto guess = static_cast<std::size_t>(std::bit_width(magnitude | 1) * 1233 >> 12);
-    const std::size_t length = guess + (magnitude >= powersOfTen[guess] ? 1 : 0) + (value < 0 ? 1 : 0);
-    const std::size_t size = std::max(length, width);
-    char* first = field + size;
-    while (magnitude >= 100) {
-        first -= 2;
-        std::memcpy(first, pairs + std::size_t{magnitude % 100} * 2, 2);
-        magnitude /= 100;
-    }
-    if (magnitude >= 10) {
-        first -= 2;
-        std::memcpy(first, pairs + std::size_t{magnitude} * 2, 2);
+    const std::size_t digits = guess + (magnitude >= powersOfTen[guess] ? 1 : 0);
+    const std::size_t size = std::max(digits + (value < 0 ? 1 : 0), width);
+    char* const first = field + size - digits;
+    // The digits as eight bytes, without a branch on their count; the bytes that land behind the field
+    // stay within fieldRoom.
+    constexpr std::uint32_t hundredMillion = 100000000;
+    if (digits <= 8) {
+        const std::uint64_t lastDigits = eightDigitBytes(magnitude) >> (8 * (8 - digits));
+        std::memcpy(first, &lastDigits, sizeof lastDigits);
     } else {
-        *--first = static_cast<char>('0' + magnitude);
+        const std::uint64_t lastDigits = eightDigitBytes(magnitude % hundredMillion);
+        const std::uint32_t front = magnitude / hundredMillion;
+        first[0] = static_cast<char>('0' + (digits == 10 ? front / 10 : front));
+        first[digits - 9] = static_cast<char>('0' + front % 10);
+        std::memcpy(first + digits - 8, &lastDigits, sizeof lastDigits);
     }
     if (value < 0) {
         first[-1] = '-';
