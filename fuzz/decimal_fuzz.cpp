@@ -1,8 +1,12 @@
 // The decimal codec and the console's reads against a plain reading of the same bytes: the codec on the
-// whole range, the console one read at a time and in whole runs of reads, at every buffer edge, must all
-// give what the plain reading gives.
+// whole range, each bulk way (the portable one, and the AVX-512 one where the processor runs it) in runs
+// of reads, the console one read at a time and in whole runs of reads, at every buffer edge, must all
+// give what the plain reading gives. The bulk ways also write the same bytes as formatInt, field by
+// field, for the same bytes taken as numbers.
 #include "fuzz_console.hpp"
 
+#include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -70,6 +74,61 @@ void requireCodecReads(std::string_view text, const std::vector<IntRead>& expect
     require(tokenRead(scan).outcome == ReadOutcome::end);
 }
 
+std::vector<DecimalKernels> bulkWays() {
+    std::vector<DecimalKernels> ways{{parseInts, formatInts}};
+#ifdef PROCESSOR_KERNELS
+    if (avx512Usable()) {
+        ways.push_back({parseIntsAvx512, formatIntsAvx512});
+    }
+#endif
+    return ways;
+}
+
+// Runs of bulk reads of count numbers each, the careful way taking what a run leaves.
+void requireBulkReads(const DecimalKernels& way, std::string_view text, std::size_t count,
+                      const std::vector<IntRead>& expected) {
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.resize(text.size() + parseSlack, '\0');
+    const char* next = buffer.data();
+    const char* const last = buffer.data() + text.size();
+    std::vector<std::int32_t> values(count);
+    std::size_t k = 0;
+    for (;;) {
+        const ParsedInts run = way.parseInts(next, last, values.data(), count);
+        require(k + run.count <= expected.size());
+        for (std::size_t v = 0; v < run.count; ++v, ++k) {
+            require(same({ReadOutcome::value, values[v]}, expected[k]));
+        }
+        next = run.next;
+        if (run.count == count) {
+            continue;
+        }
+        TokenScan scan;
+        next = scanToken(scan, next, last);
+        const IntRead read = tokenRead(scan);
+        if (read.outcome == ReadOutcome::end) {
+            require(k == expected.size());
+            return;
+        }
+        require(k < expected.size() && same(read, expected[k]));
+        ++k;
+    }
+}
+
+void requireBulkWrites(const DecimalKernels& way, const std::vector<std::int32_t>& values, std::size_t width,
+                       std::string_view separator) {
+    std::string expected;
+    for (const std::int32_t v : values) {
+        char field[fieldRoom];
+        expected.append(field, formatInt(field, v, width));
+        expected += separator;
+    }
+    std::string out(values.size() * (std::max<std::size_t>(width, 11) + separator.size()) + formatSlack,
+                    '\0');
+    const std::size_t size = way.formatInts(out.data(), values.data(), values.size(), width, separator);
+    require(std::string_view(out).substr(0, size) == expected);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -79,6 +138,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::vector<IntRead> expected = plainReading(text);
     requireCodecReads(text, expected);
+
+    // The same bytes as numbers, four at a time, mostly below 1000 as in an image.
+    std::vector<std::int32_t> numbers(text.size() / 4);
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        std::uint32_t bits;
+        std::memcpy(&bits, text.data() + 4 * k, sizeof bits);
+        numbers[k] = static_cast<std::int32_t>((bits & 0x80000000) != 0 ? bits : bits % 1000);
+    }
+    for (const DecimalKernels& way : bulkWays()) {
+        requireBulkReads(way, text, 1 + data[0] % 64, expected);
+        requireBulkReads(way, text, 4096, expected);
+        requireBulkWrites(way, numbers, 3, "   ");
+        requireBulkWrites(way, numbers, data[0] % 13, " ");
+    }
 
     FuzzStreams one(data, size);
     {

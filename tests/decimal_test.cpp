@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -133,25 +134,19 @@ TEST(DecimalReads, QuickWayTakesEveryWhole32BitNumberUpToElevenCharacters) {
 }
 
 TEST(DecimalWrites, FieldsAsPrintfWritesThem) {
-    const std::int32_t values[] = {0,
-                                   5,
-                                   -5,
-                                   9,
-                                   10,
-                                   99,
-                                   100,
-                                   255,
-                                   999,
-                                   1000,
-                                   -999,
-                                   -1000,
-                                   123456789,
-                                   1234567890,
-                                   -12,
-                                   999999,
-                                   -99999,
-                                   2147483647,
-                                   -2147483647 - 1};
+    const std::int32_t values[] = {0,          5,
+                                   -5,         9,
+                                   10,         99,
+                                   100,        255,
+                                   999,        1000,
+                                   -999,       -1000,
+                                   123456789,  1234567890,
+                                   -12,        10000,
+                                   999999,     -1234567,
+                                   99999999,   -10000000,
+                                   100000000,  999999999,
+                                   1000000000, -99999,
+                                   2147483647, -2147483647 - 1};
     for (const std::int32_t v : values) {
         for (const std::size_t width : {0u, 1u, 2u, 3u, 4u, 5u, 10u, 11u, 12u}) {
             char expected[32];
@@ -159,6 +154,126 @@ TEST(DecimalWrites, FieldsAsPrintfWritesThem) {
             char field[fieldRoom];
             const std::size_t size = formatInt(field, v, width);
             EXPECT_EQ(std::string(field, size), expected) << v << " in width " << width;
+        }
+    }
+}
+
+// ---- The bulk ways: the portable ones and, where this build has them and the processor runs them,
+// those for AVX-512, held to each other on every input.
+
+struct BulkWay {
+    const char* name;
+    DecimalKernels kernels;
+};
+
+std::vector<BulkWay> bulkWays() {
+    std::vector<BulkWay> ways{{"portable", {parseInts, formatInts}}};
+#ifdef PROCESSOR_KERNELS
+    if (avx512Usable()) {
+        ways.push_back({"AVX-512", {parseIntsAvx512, formatIntsAvx512}});
+    }
+#endif
+    return ways;
+}
+
+// A text of tokens as the programs meet them, and the odd ones between: numbers of every width with
+// signs and leading zeros, blanks of every kind and length, and now and then a token that only the
+// careful way takes. Long runs of plain numbers cross many 64-byte edges.
+std::string mixedText(std::mt19937& random, std::size_t tokens, int oddPercent) {
+    static const char* const odd[] = {
+        "abc",        "-",          "+",           "+-3",         "--5",
+        "12x",        "2147483648", "-2147483649", "99999999999", "000000000000001",
+        "-00000007",  "5-3",        "7+8",         "\x80\xff",    "-2147483648",
+        "2147483647", "+0",         "-0"};
+    static const char blanks[] = " \t\n\v\f\r";
+    auto below = [&](std::uint32_t n) { return static_cast<std::size_t>(random() % n); };
+    std::string text;
+    for (std::size_t k = 0; k < tokens; ++k) {
+        const std::size_t gap = below(10) < 8 ? 1 : below(70);
+        for (std::size_t g = 0; g < gap; ++g) {
+            text += blanks[below(10) < 7 ? 0 : below(6)];
+        }
+        if (below(100) < static_cast<std::uint32_t>(oddPercent)) {
+            text += odd[below(std::size(odd))];
+            continue;
+        }
+        const std::size_t sign = below(8);
+        text += sign == 0 ? "-" : sign == 1 ? "+" : "";
+        text += std::string(below(8) == 0 ? below(4) : 0, '0');
+        // Mostly the short numbers of an image, so that plain blocks run on and meet the long ones.
+        const std::size_t width = below(10) < 8 ? 1 + below(4) : 1 + below(10);
+        std::uint64_t number = random() % 10;
+        for (std::size_t place = 1; place < width; ++place) {
+            number = number * 10 + random() % 10;
+        }
+        text += std::to_string(number);
+    }
+    return text;
+}
+
+TEST(DecimalBulkWays, ReadTheTokensAsTheQuickWayDoesOneByOne) {
+    const std::vector<BulkWay> ways = bulkWays();
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        const std::string text = mixedText(random, 1 + random() % 400, round % 3 == 0 ? 0 : 2 + round % 20);
+        const std::string buffer = withStopMark(text);
+        // The edge of the buffer anywhere, as when the rest has yet to arrive.
+        const std::size_t size = round % 2 == 0 ? text.size() : random() % (text.size() + 1);
+        const char* const last = buffer.data() + size;
+        SCOPED_TRACE("round " + std::to_string(round) + ": '" + text.substr(0, size) + "'");
+        const char* next = buffer.data();
+        std::vector<std::int32_t> expected(text.size() + 1);
+        std::vector<std::int32_t> values(text.size() + 1);
+        while (next < last) {
+            const auto count = static_cast<std::size_t>(1 + random() % (round % 4 == 0 ? 3 : 600));
+            const ParsedInts want = parseInts(next, last, expected.data(), count);
+            for (const BulkWay& way : ways) {
+                const ParsedInts got = way.kernels.parseInts(next, last, values.data(), count);
+                ASSERT_EQ(got.count, want.count) << way.name;
+                ASSERT_EQ(got.next, want.next) << way.name;
+                for (std::size_t k = 0; k < want.count; ++k) {
+                    ASSERT_EQ(values[k], expected[k]) << way.name << ", number " << k;
+                }
+            }
+            // Whatever the bulk way leaves, the careful way takes.
+            next = want.next;
+            if (want.count < count) {
+                TokenScan scan;
+                next = scanToken(scan, next, last);
+            }
+        }
+    }
+}
+
+TEST(DecimalBulkWays, WriteTheFieldsAsFormatIntDoesOneByOne) {
+    const std::vector<BulkWay> ways = bulkWays();
+    std::mt19937 random(11);
+    struct Form {
+        std::size_t width;
+        std::string_view separator;
+    };
+    for (const Form form : {Form{3, "   "}, Form{4, "   "}, Form{0, " "}, Form{3, ""}, Form{12, "\n"}}) {
+        for (int round = 0; round < 100; ++round) {
+            // Mostly what an image holds, now and then any 32-bit value.
+            std::vector<std::int32_t> values(random() % 200);
+            for (std::int32_t& v : values) {
+                v = random() % 50 == 0 ? static_cast<std::int32_t>(random())
+                                       : static_cast<std::int32_t>(random() % 1000);
+            }
+            std::string expected;
+            for (const std::int32_t v : values) {
+                char field[fieldRoom];
+                expected.append(field, formatInt(field, v, form.width));
+                expected += form.separator;
+            }
+            for (const BulkWay& way : ways) {
+                std::string out(values.size() * (11 + form.width + form.separator.size()) + formatSlack,
+                                '\0');
+                const std::size_t size = way.kernels.formatInts(out.data(), values.data(), values.size(),
+                                                                form.width, form.separator);
+                ASSERT_EQ(out.substr(0, size), expected)
+                    << way.name << ", width " << form.width << ", round " << round;
+            }
         }
     }
 }
