@@ -107,9 +107,7 @@ AVX512_KERNEL ParsedInts parseIntsAvx512(const char* first, const char* last, st
                 break;
             }
             // The digits of negative numbers: from each digit behind a minus along its run.
-            const std::uint64_t starts = d & ~(d << 1 | digitsBefore >> 63);
-            std::uint64_t negative =
-                (starts & (look.minus << 1 | minusBefore >> 63)) | (d & negativeBefore >> 63);
+            std::uint64_t negative = d & (look.minus << 1 | minusBefore >> 63 | negativeBefore >> 63);
             negative |= negative << 1 & d;
             negative |= negative << 1 & d;
             negative |= negative << 1 & d;
