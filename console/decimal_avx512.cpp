@@ -4,6 +4,7 @@
 #include "decimal.hpp"
 
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 
 #define AVX512_KERNEL __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
 
@@ -73,9 +74,11 @@ AVX512_KERNEL void convert(__m512i before, __m512i bytes, __m512i lastDigits, st
 }  // namespace
 
 bool avx512Usable() {
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
-           __builtin_cpu_supports("bmi2");
+    // What the C library found at start-up: asking the processor again costs a trap to the hypervisor
+    // on a virtual machine, as much as a short run's whole start.
+    return CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512BW) && CPU_FEATURE_ACTIVE(AVX512_VBMI) &&
+           CPU_FEATURE_ACTIVE(AVX512_VBMI2) && CPU_FEATURE_ACTIVE(BMI1) && CPU_FEATURE_ACTIVE(BMI2) &&
+           CPU_FEATURE_ACTIVE(POPCNT);
 }
 
 // The blocks lie at fixed steps from where a token may start, so that the next load never waits on the
