@@ -4,7 +4,12 @@
 #include "decimal.hpp"
 
 #include <immintrin.h>
+
+// The C library's header for what it found of the processor is written in C: its one word that C++
+// lacks is spelled for C++ here.
+#define _Bool bool  // NOLINT(bugprone-reserved-identifier)
 #include <sys/platform/x86.h>
+#undef _Bool
 
 #define AVX512_KERNEL __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
 

@@ -33,7 +33,7 @@ std::size_t numberIn(const std::string& path) {
     }
     unsigned long long number = 0;
     const bool read = std::fscanf(file, "%llu", &number) == 1;
-    std::fclose(file);
+    (void)std::fclose(file);
     return read ? static_cast<std::size_t>(number) : unlimited;
 }
 
@@ -47,7 +47,7 @@ std::size_t roomUnderLimits() {
         if (std::fscanf(statm, "%llu %*u %*u %*u %*u %llu", &pages, &dataPages) != 2) {
             pages = dataPages = 0;
         }
-        std::fclose(statm);
+        (void)std::fclose(statm);
     }
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     rlimit limit{};
@@ -101,7 +101,7 @@ std::size_t roomInControlGroup() {
             names.remove_prefix(std::min(comma + 1, names.size()));
         }
     }
-    std::fclose(groups);
+    (void)std::fclose(groups);
     return room;
 }
 
@@ -122,7 +122,7 @@ std::size_t roomInMachine() {
             ++found;
         }
     }
-    std::fclose(info);
+    (void)std::fclose(info);
     return found == 2 ? kib * 1024 : unlimited;
 }
 
@@ -156,10 +156,10 @@ void growForBlocks(std::size_t bytes) {
     if (room == nullptr) {
         return;
     }
-    const auto first = (reinterpret_cast<std::uintptr_t>(room) + hugePage - 1) / hugePage * hugePage;
-    const auto last = (reinterpret_cast<std::uintptr_t>(room) + bytes) / hugePage * hugePage;
-    if (last > first) {
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    // The whole huge pages within the room. Advice that the kernel does not take costs nothing.
+    const std::size_t skip = (hugePage - reinterpret_cast<std::uintptr_t>(room) % hugePage) % hugePage;
+    if (bytes > skip + hugePage) {
+        (void)::madvise(static_cast<char*>(room) + skip, (bytes - skip) / hugePage * hugePage, MADV_HUGEPAGE);
     }
     std::free(room);
 }

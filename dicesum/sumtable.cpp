@@ -1,6 +1,8 @@
 #include "sumtable.hpp"
 
 SumBin** allocateTable(const Heap& heap) {
+    // A table of pointers to the bins, as the course has it.
+    // NOLINTNEXTLINE(bugprone-sizeof-expression)
     auto** table = static_cast<SumBin**>(heap.allocate(heap.context, sumCount * sizeof(SumBin*)));
     if (table == nullptr) {
         return nullptr;

@@ -160,8 +160,11 @@ int palettecount(Console& console, const Heap& heap) {
         countBins(matrix[r], cols, counts);
     }
 
+    // A table of pointers to the bins, as the course has it.
+    // NOLINTBEGIN(bugprone-sizeof-expression)
     auto** palette =
         static_cast<PaletteBin**>(heap.allocateZeroed(heap.context, binCount, sizeof(PaletteBin*)));
+    // NOLINTEND(bugprone-sizeof-expression)
     if (palette == nullptr) {
         console.write(outOfMemory);
         return -1;

@@ -234,7 +234,7 @@ TEST(ConsoleWriteInts, AgreesWithWritesOneByOne) {
     std::string printed;
     for (std::int32_t value : values) {
         for (int width : {0, 3, 4, 13, 20}) {
-            std::snprintf(expected, sizeof expected, "%*d|", width, value);
+            (void)std::snprintf(expected, sizeof expected, "%*d|", width, value);
             printed += expected;
         }
     }
@@ -254,7 +254,7 @@ TEST(ConsoleWriteInts, ManyFieldsAcrossTheBufferEdge) {
     std::string printed;
     char field[32];
     for (std::int32_t value : values) {
-        std::snprintf(field, sizeof field, "%3d   ", value);
+        (void)std::snprintf(field, sizeof field, "%3d   ", value);
         printed += field;
     }
     EXPECT_EQ(streams.output, printed);

@@ -150,7 +150,7 @@ TEST(DecimalWrites, FieldsAsPrintfWritesThem) {
     for (const std::int32_t v : values) {
         for (const std::size_t width : {0u, 1u, 2u, 3u, 4u, 5u, 10u, 11u, 12u}) {
             char expected[32];
-            std::snprintf(expected, sizeof expected, "%*d", static_cast<int>(width), v);
+            (void)std::snprintf(expected, sizeof expected, "%*d", static_cast<int>(width), v);
             char field[fieldRoom];
             const std::size_t size = formatInt(field, v, width);
             EXPECT_EQ(std::string(field, size), expected) << v << " in width " << width;

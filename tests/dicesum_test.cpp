@@ -54,7 +54,9 @@ TEST(SumTable, TableIsUninitialisedAndBinsZeroFilled) {
     FailingHeap heap;
     releaseTable(heap.heap(), allocateTable(heap.heap()));
     ASSERT_EQ(heap.requests().size(), 17u);
-    EXPECT_EQ(heap.requests()[0], "uninitialised " + std::to_string(16 * sizeof(SumBin*)));
+    // The table holds pointers to the bins.
+    EXPECT_EQ(heap.requests()[0],
+              "uninitialised " + std::to_string(16 * sizeof(SumBin*)));  // NOLINT(bugprone-sizeof-expression)
     for (std::size_t k = 1; k < heap.requests().size(); ++k) {
         EXPECT_EQ(heap.requests()[k], "zero-filled 1x8");
     }

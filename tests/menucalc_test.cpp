@@ -34,7 +34,7 @@ struct Session {
     const char* name;
     std::string input;
     std::vector<std::string> answers;
-    std::string tail = "";
+    std::string tail{};
 };
 
 const Session sessions[] = {

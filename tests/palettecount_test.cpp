@@ -115,7 +115,7 @@ TEST(Palettecount, ImageBeyondWhatTheMachineCanGiveIsRefusedBeforeAnyRequest) {
     FailingHeap accepting(FailingHeap::never, room);
     const CourseRun accepted = runCourse(palettecount, input, accepting.heap());
     EXPECT_EQ(accepted.status, 0);
-    EXPECT_EQ(accepted.output.substr(accepted.output.size() - 3 * 15),
+    EXPECT_EQ(accepted.output.substr(accepted.output.size() - std::size_t{3} * 15),
               "   7   9990   \n" + emptyBin + " 300     10   \n");
     EXPECT_EQ(accepting.requests().size(), 1u + 10u + 4u);
     EXPECT_EQ(accepting.outstanding(), 0u);
@@ -175,7 +175,10 @@ TEST(Palettecount, EachAllocationThatFailsEndsTheRunWithTheMessage) {
     for (const Failure& failure : failures) {
         FailingHeap heap(failure.allocation);
         const CourseRun run = runCourse(palettecount, input, heap.heap());
-        EXPECT_EQ(run.output, opening + failure.before + outOfMemory) << failure.what;
+        std::string expected = opening;
+        expected += failure.before;
+        expected += outOfMemory;
+        EXPECT_EQ(run.output, expected) << failure.what;
         EXPECT_EQ(run.status, -1) << failure.what;
     }
 }

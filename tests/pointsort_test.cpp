@@ -15,7 +15,7 @@ namespace {
 
 std::string sixDecimals(float value) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.6f", static_cast<double>(value));
+    (void)std::snprintf(text, sizeof text, "%.6f", static_cast<double>(value));
     return text;
 }
 
@@ -68,6 +68,7 @@ TEST(Swap, ExchangesAllCoordinatesAndLeavesARecordWithItselfAlone) {
 
 std::vector<std::vector<std::int32_t>> coordinates(const std::vector<Point>& points) {
     std::vector<std::vector<std::int32_t>> all;
+    all.reserve(points.size());
     for (const Point& p : points) {
         all.push_back({p.x, p.y, p.z});
     }
