@@ -1,4 +1,4 @@
-# Every target links this PRIVATE: Debian's hardening flags for builds that optimise (fortified
+# Part of build_rules: Debian's hardening flags for builds that optimise (fortified
 # sources, a stack protector, read-only relocations bound at start). The sanitizers bring checks of
 # their own and do not mix with fortified sources.
 add_library(hardening INTERFACE)

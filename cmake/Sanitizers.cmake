@@ -1,4 +1,4 @@
-# Every target links this PRIVATE. SANITIZE builds with AddressSanitizer and UndefinedBehaviorSanitizer,
+# Part of build_rules. SANITIZE builds with AddressSanitizer and UndefinedBehaviorSanitizer,
 # stopping at the first report; FUZZ (clang) adds the coverage that the fuzz targets feed on.
 option(SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(FUZZ "Build the libFuzzer targets (clang only)" OFF)
