@@ -5,10 +5,8 @@
 
 namespace {
 
-// The most that one field and its separator take in the batched writes.
-constexpr std::size_t widestFieldWithSeparator = widestField + 8;
 // Enough for a field, its separator and what the batched writes may touch behind them.
-constexpr std::size_t smallestBuffer = widestFieldWithSeparator + formatSlack;
+constexpr std::size_t smallestBuffer = formattedRoom(widestField, widestSeparator) + formatSlack;
 
 }  // namespace
 
@@ -75,8 +73,9 @@ ReadOutcome Console::readInts(std::int32_t* values, std::size_t count) {
         if (taken == count) {
             break;
         }
-        // The next token runs into the end of the buffer, or is no plain number.
-        const IntRead read = readInt();
+        // The next token runs into the end of the buffer, or is no plain number: the quick way has
+        // already been tried on it.
+        const IntRead read = readIntAcrossRefills();
         if (read.outcome != ReadOutcome::value) {
             return read.outcome;
         }
@@ -108,7 +107,7 @@ void Console::writeWideInt(std::int32_t value, std::size_t width) {
 void Console::writeInts(const std::int32_t* values, std::size_t count, int width,
                         std::string_view separator) {
     const auto places = static_cast<std::size_t>(std::max(width, 0));
-    if (places > widestField || separator.size() > widestFieldWithSeparator - widestField) {
+    if (places > widestField || separator.size() > widestSeparator) {
         for (std::size_t k = 0; k < count; ++k) {
             writeInt(values[k], width);
             write(separator);
@@ -116,7 +115,7 @@ void Console::writeInts(const std::int32_t* values, std::size_t count, int width
         return;
     }
     // In batches that the room left in the buffer surely holds.
-    const std::size_t widest = std::max<std::size_t>(places, 11) + separator.size();
+    const std::size_t widest = formattedRoom(places, separator.size());
     for (std::size_t k = 0; k < count;) {
         if (outputCapacity_ - outputSize_ < widest + formatSlack) {
             flush();

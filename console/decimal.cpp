@@ -74,7 +74,7 @@ ParsedInts parseInts(const char* first, const char* last, std::int32_t* values, 
 std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
                        std::string_view separator) {
     // The separator is copied in a piece of fixed size; what lands behind it is overwritten next.
-    char gap[8] = {};
+    char gap[widestSeparator] = {};
     std::memcpy(gap, separator.data(), std::min(separator.size(), sizeof gap));
     std::size_t size = 0;
     for (std::size_t k = 0; k < count; ++k) {

@@ -85,10 +85,17 @@ inline std::size_t formatInt(char* field, std::int32_t value, std::size_t width)
 
 // Room that formatInts may touch behind what it writes.
 constexpr std::size_t formatSlack = 64;
+constexpr std::size_t widestSeparator = 8;
+
+// The most that formatInts writes for one value: a field as wide as the longest 32-bit number at the
+// least ("-2147483648"), and the separator.
+constexpr std::size_t formattedRoom(std::size_t width, std::size_t separatorSize) {
+    return std::max<std::size_t>(width, 11) + separatorSize;
+}
 
 // Each value as formatInt writes it in width places (at most widestField), each followed by separator
-// (at most eight bytes); returns the bytes written. out must have room for count fields of
-// std::max(width, 11) places and their separators, and formatSlack bytes more.
+// (at most widestSeparator bytes); returns the bytes written. out must have room for count times
+// formattedRoom, and formatSlack bytes more.
 std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
                        std::string_view separator);
 

@@ -123,8 +123,7 @@ void requireBulkWrites(const DecimalKernels& way, const std::vector<std::int32_t
         expected.append(field, formatInt(field, v, width));
         expected += separator;
     }
-    std::string out(values.size() * (std::max<std::size_t>(width, 11) + separator.size()) + formatSlack,
-                    '\0');
+    std::string out(values.size() * formattedRoom(width, separator.size()) + formatSlack, '\0');
     const std::size_t size = way.formatInts(out.data(), values.data(), values.size(), width, separator);
     require(std::string_view(out).substr(0, size) == expected);
 }

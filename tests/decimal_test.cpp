@@ -267,8 +267,8 @@ TEST(DecimalBulkWays, WriteTheFieldsAsFormatIntDoesOneByOne) {
                 expected += form.separator;
             }
             for (const BulkWay& way : ways) {
-                std::string out(values.size() * (11 + form.width + form.separator.size()) + formatSlack,
-                                '\0');
+                std::string out(
+                    values.size() * formattedRoom(form.width, form.separator.size()) + formatSlack, '\0');
                 const std::size_t size = way.kernels.formatInts(out.data(), values.data(), values.size(),
                                                                 form.width, form.separator);
                 ASSERT_EQ(out.substr(0, size), expected)
