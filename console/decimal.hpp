@@ -99,7 +99,7 @@ constexpr std::size_t formattedRoom(std::size_t width, std::size_t separatorSize
 std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
                        std::string_view separator);
 
-// ---- The same for processors with AVX-512 (BW and VBMI): the same results for every input, many
+// ---- The same for processors with AVX-512 (F, BW, VBMI and VBMI2): the same results for every input, many
 // numbers at a time. Built where the PROCESSOR_KERNELS option is on.
 
 bool avx512Usable();

@@ -142,12 +142,12 @@ AVX512_KERNEL ParsedInts parseIntsAvx512(const char* first, const char* last, st
         if (taken == count) {
             break;
         }
-        const WholeInt whole = parseWholeInt(next, last);
-        if (whole.next == nullptr) {
+        const ParsedInts one = parseInts(next, last, values + taken, 1);
+        if (one.count == 0) {
             break;
         }
-        values[taken++] = whole.value;
-        next = whole.next;
+        taken += one.count;
+        next = one.next;
     }
     return {next, taken};
 }
