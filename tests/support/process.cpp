@@ -35,15 +35,27 @@ int memoryFile(std::string_view content) {
     return fd;
 }
 
-std::string readAll(int fd) {
-    ::lseek(fd, 0, SEEK_SET);
+// What the file holds from offset on; offset moves behind it.
+std::string readFrom(int fd, std::size_t& offset) {
     std::string content;
     char buffer[1 << 16];
     ssize_t got;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0) {
+    while ((got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(offset))) > 0) {
         content.append(buffer, static_cast<std::size_t>(got));
+        offset += static_cast<std::size_t>(got);
     }
     return content;
+}
+
+std::string readAll(int fd) {
+    std::size_t offset = 0;
+    return readFrom(fd, offset);
+}
+
+void openPipe(int (&ends)[2]) {
+    if (::pipe(ends) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
 }
 
 pid_t spawn(const std::vector<std::string>& arguments, int input, int output, int errors) {
@@ -120,25 +132,12 @@ bool awaitWaitingForInput(pid_t pid, int inputReadEnd) {
     return false;
 }
 
-std::string unreadPart(int fd, std::size_t& offset) {
-    std::string part;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(offset))) > 0) {
-        part.append(buffer, static_cast<std::size_t>(got));
-        offset += static_cast<std::size_t>(got);
-    }
-    return part;
-}
-
 }  // namespace
 
 std::string typedSession(const std::string& program, const std::vector<std::string>& lines) {
     (void)std::signal(SIGPIPE, SIG_IGN);
     int toProgram[2];
-    if (::pipe(toProgram) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
+    openPipe(toProgram);
     const int out = memoryFile("");
     const int err = memoryFile("");
     const pid_t pid = spawn({program}, toProgram[0], out, err);
@@ -148,12 +147,12 @@ std::string typedSession(const std::string& program, const std::vector<std::stri
         if (!awaitWaitingForInput(pid, toProgram[0])) {
             break;
         }
-        screen += unreadPart(out, shown) + line + "\n";
+        screen += readFrom(out, shown) + line + "\n";
         (void)!::write(toProgram[1], (line + "\n").data(), line.size() + 1);
     }
     ::close(toProgram[1]);
     waitFor(pid);
-    screen += unreadPart(out, shown);
+    screen += readFrom(out, shown);
     for (int fd : {toProgram[0], out, err}) {
         ::close(fd);
     }
@@ -162,9 +161,7 @@ std::string typedSession(const std::string& program, const std::vector<std::stri
 
 Finished runIntoSlowReader(const std::string& program, std::string_view input) {
     int fromProgram[2];
-    if (::pipe(fromProgram) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
+    openPipe(fromProgram);
     ::fcntl(fromProgram[1], F_SETFL, ::fcntl(fromProgram[1], F_GETFL) | O_NONBLOCK);
     const int in = memoryFile(input);
     const int err = memoryFile("");
@@ -189,9 +186,7 @@ Finished runIntoSlowReader(const std::string& program, std::string_view input) {
 Finished runWithPiecesApart(const std::string& program, const std::vector<std::string>& pieces) {
     (void)std::signal(SIGPIPE, SIG_IGN);
     int toProgram[2];
-    if (::pipe(toProgram) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
+    openPipe(toProgram);
     ::fcntl(toProgram[0], F_SETFL, ::fcntl(toProgram[0], F_GETFL) | O_NONBLOCK);
     const int out = memoryFile("");
     const int err = memoryFile("");
@@ -215,9 +210,8 @@ Dialogue::Dialogue(const std::string& program) {
     (void)std::signal(SIGPIPE, SIG_IGN);
     int toProgram[2];
     int fromProgram[2];
-    if (::pipe(toProgram) != 0 || ::pipe(fromProgram) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
+    openPipe(toProgram);
+    openPipe(fromProgram);
     const int errors = memoryFile("");
     pid_ = spawn({program}, toProgram[0], fromProgram[1], errors);
     ::close(toProgram[0]);
