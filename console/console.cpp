@@ -43,8 +43,11 @@ bool Console::refill() {
     if (inputEnded_) {
         return false;
     }
-    // The read may wait for the user, who must first see everything written so far.
-    flush();
+    // A read that waits for the user waits for one who has seen everything written so far. Input that
+    // is already there is read at once, and what was written goes out with the next full buffer.
+    if (streams_.inputWaiting == nullptr || !streams_.inputWaiting(streams_.context)) {
+        flush();
+    }
     inputBegin_ = 0;
     inputEnd_ = streams_.read(streams_.context, input_, inputCapacity_);
     // Behind what was read: the stop mark, neither blank nor digit, so that the quick scans need no

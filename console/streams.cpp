@@ -38,6 +38,12 @@ std::size_t readStandardInput(void*, char* buffer, std::size_t capacity) {
     }
 }
 
+bool standardInputWaiting(void*) {
+    // Any event, the end or a failure too, means that a read returns at once.
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&input, 1, 0) > 0;
+}
+
 bool writeStandardOutput(void*, const char* bytes, std::size_t size) {
     while (size > 0) {
         const ssize_t put = ::write(STDOUT_FILENO, bytes, size);
@@ -62,5 +68,5 @@ Streams standardStreams() {
     if (::fstat(STDOUT_FILENO, &output) == 0 && S_ISFIFO(output.st_mode)) {
         ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
     }
-    return {nullptr, readStandardInput, writeStandardOutput};
+    return {nullptr, readStandardInput, writeStandardOutput, standardInputWaiting};
 }

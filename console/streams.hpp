@@ -11,6 +11,9 @@ struct Streams {
     std::size_t (*read)(void* context, char* buffer, std::size_t capacity);
     // Delivers all size bytes, waiting as long as the reader needs; false when they cannot be delivered.
     bool (*write)(void* context, const char* bytes, std::size_t size);
+    // Whether a read now would find input without waiting: typed ahead, piped in, or a file. May be
+    // null, when every read may have to wait for the user.
+    bool (*inputWaiting)(void* context);
 };
 
 // Standard input and output, blocking or not: a stream that is not ready is waited for, so the bytes

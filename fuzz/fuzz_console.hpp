@@ -29,7 +29,7 @@ public:
         }
     }
 
-    Streams streams() { return {this, read, write}; }
+    Streams streams() { return {this, read, write, nullptr}; }
     std::size_t bufferSize() const { return bufferSize_; }
 
     struct CapReached {};

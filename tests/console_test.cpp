@@ -62,6 +62,20 @@ TEST(ConsoleFlushing, PromptIsDeliveredBeforeTheReadWaits) {
     EXPECT_EQ(streams.deliveredAtRead.front(), 10u);
 }
 
+TEST(ConsoleFlushing, PromptGoesOutLaterWhenTheInputIsAlreadyThere) {
+    StringStreams streams{"5 6\n"};
+    streams.typedAhead = true;
+    {
+        Console console(streams.streams());
+        console.write("input 1 : ");
+        EXPECT_EQ(console.readInt().value, 5);
+        console.write("input 2 : ");
+        EXPECT_EQ(console.readInt().value, 6);
+        EXPECT_EQ(streams.deliveredAtRead, std::vector<std::size_t>{0});
+    }
+    EXPECT_EQ(streams.output, "input 1 : input 2 : ");
+}
+
 TEST(ConsoleFlushing, InputAlreadyThereCostsNoWrite) {
     StringStreams streams{"5 6 7\n"};
     {

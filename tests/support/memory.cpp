@@ -20,10 +20,14 @@ bool writeString(void* context, const char* bytes, std::size_t size) {
     return true;
 }
 
+bool inputWaiting(void* context) {
+    return static_cast<StringStreams*>(context)->typedAhead;
+}
+
 }  // namespace
 
 Streams StringStreams::streams() {
-    return {this, readString, writeString};
+    return {this, readString, writeString, inputWaiting};
 }
 
 FailingHeap::~FailingHeap() {

@@ -17,6 +17,8 @@ struct StringStreams {
     std::string input;
     std::size_t chunk;
     std::size_t position = 0;
+    // Whether the input is there before the console asks for it, as in a pipe or a file.
+    bool typedAhead = false;
     std::string output;
     // How much output had been delivered when each read asked for input.
     std::vector<std::size_t> deliveredAtRead;
