@@ -61,21 +61,18 @@ std::int32_t binOf(std::int32_t pixel) {
     return (pixel >= binWidth ? 1 : 0) + (pixel >= 2 * binWidth ? 1 : 0);
 }
 
-// Adds the pixels of a row to the counts of their bins, in sums that stay in registers and without a
-// branch per pixel.
+// Adds the pixels of a row to the counts of their bins. A pixel from a bin's lower edge up counts in
+// that bin or a later one, so two sums of comparisons give all three counts, without a branch per pixel.
 void countBins(const std::int32_t* row, std::int32_t cols, std::int32_t (&counts)[binCount]) {
-    std::int32_t first = 0;
-    std::int32_t second = 0;
-    std::int32_t third = 0;
+    std::int32_t fromSecond = 0;
+    std::int32_t fromThird = 0;
     for (std::int32_t c = 0; c < cols; ++c) {
-        const std::int32_t bin = binOf(row[c]);
-        first += bin == 0;
-        second += bin == 1;
-        third += bin == 2;
+        fromSecond += row[c] >= binWidth ? 1 : 0;
+        fromThird += row[c] >= 2 * binWidth ? 1 : 0;
     }
-    counts[0] += first;
-    counts[1] += second;
-    counts[2] += third;
+    counts[0] += cols - fromSecond;
+    counts[1] += fromSecond - fromThird;
+    counts[2] += fromThird;
 }
 
 // Gives each bin the count of its pixels and the last of them in row-major order, as one pass that sets
