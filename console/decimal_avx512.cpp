@@ -33,15 +33,11 @@ struct Block {
     std::uint64_t signs;
 };
 
-AVX512_KERNEL std::uint64_t digitsOf(__m512i bytes) {
-    return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8('0')), _mm512_set1_epi8(10));
-}
-
 AVX512_KERNEL Block look(__m512i bytes) {
     const __m512i lessTab = _mm512_sub_epi8(bytes, _mm512_set1_epi8('\t'));
     const std::uint64_t minus = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('-'));
     return {
-        digitsOf(bytes),
+        _mm512_cmplt_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8('0')), _mm512_set1_epi8(10)),
         _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(' ')) |
             _mm512_cmplt_epu8_mask(lessTab, _mm512_set1_epi8(5)),
         minus,
@@ -49,31 +45,41 @@ AVX512_KERNEL Block look(__m512i bytes) {
     };
 }
 
-// Up to sixteen numbers of the block at once, those whose last digits stand at the bytes of lastDigits
-// from first on: the last four bytes of each gathered into a lane of its own (the bytes before the block
-// come from the block before), everything up to the last non-digit in the lane cleared, and the digits
-// summed in pairs and fours.
-AVX512_KERNEL void convert(__m512i before, __m512i bytes, __m512i lastDigits, std::uint8_t first,
-                           std::uint32_t negative, std::size_t count, std::int32_t* values) {
-    const auto lanes = static_cast<__mmask16>((1u << count) - 1);
-    // Lane byte j takes byte e - 3 + j of before-then-block, that is index e + 61 + j, where e is the
-    // lane's last digit.
-    const __m512i spread = _mm512_add_epi8(_mm512_srli_epi32(_mm512_load_si512(bytePositions.data()), 2),
-                                           _mm512_set1_epi8(static_cast<char>(first)));
-    const __m512i index =
-        _mm512_add_epi8(_mm512_permutexvar_epi8(spread, lastDigits), _mm512_set1_epi32(0x403F3E3D));
-    const __m512i gathered = _mm512_permutex2var_epi8(before, index, bytes);
-    const __m512i lessZero = _mm512_sub_epi8(gathered, _mm512_set1_epi8('0'));
-    __m512i nonDigits = _mm512_movm_epi8(_mm512_cmpge_epu8_mask(lessZero, _mm512_set1_epi8(10)));
-    // A non-digit clears itself and every byte in front of it in the lane.
-    nonDigits = _mm512_or_si512(nonDigits, _mm512_srli_epi32(nonDigits, 8));
-    nonDigits = _mm512_or_si512(nonDigits, _mm512_srli_epi32(nonDigits, 16));
-    const __m512i digits = _mm512_andnot_si512(nonDigits, lessZero);
-    const __m512i pairs = _mm512_maddubs_epi16(digits, _mm512_set1_epi16(0x010A));
-    __m512i numbers = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00010064));
-    numbers =
-        _mm512_mask_sub_epi32(numbers, static_cast<__mmask16>(negative), _mm512_setzero_si512(), numbers);
-    _mm512_mask_storeu_epi32(values, lanes, numbers);
+// The numbers of a block, up to 32 at once, whose last digits stand at the bytes of lastDigits: a 16-bit
+// lane each, which takes its number's tens and ones from one gather and its thousands and hundreds from
+// another (the bytes before the block come from the block before). In before and bytes a digit is its
+// value and anything else 0x80, so a lane sees by the sign of a byte where its number began.
+AVX512_KERNEL void convert(__m512i before, __m512i bytes, __m512i lastDigits, std::uint32_t negative,
+                           std::uint32_t lanes, std::int32_t* values) {
+    alignas(64) static constexpr auto lanePairs = [] {
+        std::array<std::uint8_t, blockSize> index{};
+        for (std::size_t i = 0; i < blockSize; ++i) {
+            index[i] = static_cast<std::uint8_t>(i / 2);
+        }
+        return index;
+    }();
+    // Lane bytes take bytes e - 1 and e of before-then-block, that is indices e + 63 and e + 64, where
+    // e is the lane's last digit; those of the upper places two bytes before.
+    const __m512i lastDigitTwice = _mm512_permutexvar_epi8(_mm512_load_si512(lanePairs.data()), lastDigits);
+    const __m512i lowerIndex = _mm512_add_epi8(lastDigitTwice, _mm512_set1_epi16(0x403F));
+    const __m512i upperIndex = _mm512_sub_epi8(lowerIndex, _mm512_set1_epi8(2));
+    const __m512i lower = _mm512_permutex2var_epi8(before, lowerIndex, bytes);
+    __m512i upper = _mm512_permutex2var_epi8(before, upperIndex, bytes);
+    // A number without tens has no hundreds or thousands either, one without hundreds no thousands.
+    const __m512i noTens = _mm512_srai_epi16(_mm512_slli_epi16(lower, 8), 15);
+    const __m512i noHundreds = _mm512_srai_epi16(upper, 15);
+    constexpr int thirdAndNotFirstOrSecond = 0x02;
+    upper = _mm512_ternarylogic_epi32(noTens, noHundreds, upper, thirdAndNotFirstOrSecond);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i tensThenOnes = _mm512_set1_epi16(0x010A);
+    const __m512i places = _mm512_maddubs_epi16(_mm512_max_epi8(lower, zero), tensThenOnes);
+    const __m512i upperPlaces = _mm512_maddubs_epi16(_mm512_max_epi8(upper, zero), tensThenOnes);
+    __m512i numbers = _mm512_add_epi16(_mm512_mullo_epi16(upperPlaces, _mm512_set1_epi16(100)), places);
+    numbers = _mm512_mask_sub_epi16(numbers, negative, zero, numbers);
+    _mm512_mask_storeu_epi32(values, static_cast<__mmask16>(lanes),
+                             _mm512_cvtepi16_epi32(_mm512_castsi512_si256(numbers)));
+    _mm512_mask_storeu_epi32(values + blockSize / 4, static_cast<__mmask16>(lanes >> 16),
+                             _mm512_cvtepi16_epi32(_mm512_extracti64x4_epi64(numbers, 1)));
 }
 
 }  // namespace
@@ -87,57 +93,75 @@ bool avx512Usable() {
 }
 
 // The blocks lie at fixed steps from where a token may start, so that the next load never waits on the
-// last block's numbers. Where a block holds anything the bulk way cannot take, one token goes the
-// portable way and the blocks start again behind it.
+// last block's numbers; each block is looked at once, one step ahead, for whether a number or a sign at
+// its end goes on. Where a block holds anything the bulk way cannot take, one token goes the portable
+// way and the blocks start again behind it.
 AVX512_KERNEL ParsedInts parseIntsAvx512(const char* first, const char* last, std::int32_t* values,
                                          std::size_t count) {
     const __m512i positions = _mm512_load_si512(bytePositions.data());
+    const __m512i notDigit = _mm512_set1_epi8(static_cast<char>(0x80));
     const char* next = first;
     std::size_t taken = 0;
     while (taken < count) {
         // What the blocks need of the block before: nothing of a number stands before the first.
-        __m512i before = _mm512_set1_epi8('0');
+        __m512i before = notDigit;
         std::uint64_t digitsBefore = 0;
+        std::uint64_t pairsBefore = 0;
         std::uint64_t minusBefore = 0;
         std::uint64_t negativeBefore = 0;
-        // The block behind is looked at too, for whether a number or a sign at the end goes on.
+        // The last block that ended a number, for where the numbers taken end.
+        const char* lastBlock = nullptr;
+        std::uint64_t lastEnds = 0;
+        std::size_t lastFound = 0;
+        const bool blocksAhead = static_cast<std::size_t>(last - next) >= 2 * blockSize;
+        __m512i bytesAhead = blocksAhead ? _mm512_loadu_si512(next) : notDigit;
+        Block lookAhead = look(bytesAhead);
         for (const char* block = next;
              taken < count && static_cast<std::size_t>(last - block) >= 2 * blockSize; block += blockSize) {
-            const __m512i bytes = _mm512_loadu_si512(block);
-            const Block look = ::look(bytes);
-            const std::uint64_t d = look.digits;
-            const std::uint64_t digitBehind = digitsOf(_mm512_loadu_si512(block + blockSize)) << 63;
+            const __m512i bytes = bytesAhead;
+            const Block here = lookAhead;
+            bytesAhead = _mm512_loadu_si512(block + blockSize);
+            lookAhead = look(bytesAhead);
+            const std::uint64_t d = here.digits;
+            const std::uint64_t digitFollows = d >> 1 | lookAhead.digits << 63;
             // Digits, blanks and signs only, every sign before a digit, and no run of five digits.
-            const std::uint64_t longRuns = d & (d << 1 | digitsBefore >> 63) & (d << 2 | digitsBefore >> 62) &
-                                           (d << 3 | digitsBefore >> 61) & (d << 4 | digitsBefore >> 60);
-            if ((d | look.blanks | look.signs) != ~std::uint64_t{0} ||
-                (look.signs & ~(d >> 1 | digitBehind)) != 0 || longRuns != 0) {
+            const std::uint64_t pairs = d & (d << 1 | digitsBefore >> 63);
+            const std::uint64_t fives = pairs & (pairs << 2 | pairsBefore >> 62) & (d << 4 | digitsBefore >> 60);
+            if ((d | here.blanks | here.signs) != ~std::uint64_t{0} || (here.signs & ~digitFollows) != 0 ||
+                fives != 0) {
                 break;
             }
             // The digits of negative numbers: from each digit behind a minus along its run.
-            std::uint64_t negative = d & (look.minus << 1 | minusBefore >> 63 | negativeBefore >> 63);
-            negative |= negative << 1 & d;
-            negative |= negative << 1 & d;
-            negative |= negative << 1 & d;
+            std::uint64_t negative = 0;
+            if ((here.minus | (minusBefore | negativeBefore) >> 63) != 0) {
+                negative = d & (here.minus << 1 | minusBefore >> 63 | negativeBefore >> 63);
+                negative |= negative << 1 & d;
+                negative |= negative << 1 & d;
+                negative |= negative << 1 & d;
+            }
 
-            const std::uint64_t ends = d & ~(d >> 1 | digitBehind);
+            const std::uint64_t ends = d & ~digitFollows;
             const std::size_t found =
                 std::min<std::size_t>(static_cast<std::size_t>(std::popcount(ends)), count - taken);
+            // The positions of the ends in a row, a byte each: at most 32, as a non-digit follows each.
+            const __m512i lastDigits = _mm512_maskz_compress_epi8(ends, positions);
+            const __m512i coded = _mm512_mask_sub_epi8(notDigit, d, bytes, _mm512_set1_epi8('0'));
+            convert(before, coded, lastDigits, static_cast<std::uint32_t>(_pext_u64(negative, ends)),
+                    _bzhi_u32(~0u, static_cast<std::uint32_t>(found)), values + taken);
+            taken += found;
             if (found > 0) {
-                // The positions of the ends in a row, a byte each: at most 32, as a non-digit follows each.
-                const __m512i lastDigits = _mm512_maskz_compress_epi8(ends, positions);
-                const std::uint64_t negatives = _pext_u64(negative, ends);
-                convert(before, bytes, lastDigits, 0, static_cast<std::uint32_t>(negatives),
-                        std::min<std::size_t>(found, 16), values + taken);
-                convert(before, bytes, lastDigits, 16, static_cast<std::uint32_t>(negatives >> 16),
-                        found - std::min<std::size_t>(found, 16), values + taken + 16);
-                taken += found;
-                next = block + std::countr_zero(_pdep_u64(std::uint64_t{1} << (found - 1), ends)) + 1;
+                lastBlock = block;
+                lastEnds = ends;
+                lastFound = found;
             }
-            before = bytes;
+            before = coded;
             digitsBefore = d;
-            minusBefore = look.minus;
+            pairsBefore = pairs;
+            minusBefore = here.minus;
             negativeBefore = negative;
+        }
+        if (lastBlock != nullptr) {
+            next = lastBlock + std::countr_zero(_pdep_u64(std::uint64_t{1} << (lastFound - 1), lastEnds)) + 1;
         }
         if (taken == count) {
             break;
