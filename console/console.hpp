@@ -14,7 +14,9 @@
 // When output cannot be delivered the process ends at once with status 1.
 class Console {
 public:
-    // Room for input and for output, each; a test may ask for less, to meet every buffer edge.
+    // Room for input, and twice as much for output: into the pipe of 1 MiB that the console asks for, a
+    // full output buffer is half, which the reader drains while the program fills the other half. A
+    // test may ask for less, to meet every buffer edge.
     static constexpr std::size_t defaultBufferSize = std::size_t{1} << 18;
 
     explicit Console(Streams streams, std::size_t bufferSize = defaultBufferSize);
@@ -73,13 +75,16 @@ inline IntRead Console::readInt() {
     return {ReadOutcome::value, whole.value};
 }
 
+// The size is read before the bytes are copied and set after: as far as the compiler knows, the bytes may
+// land on the size itself, and reading it again would make every write wait on the last one's store.
 inline void Console::write(std::string_view text) {
-    if (outputCapacity_ - outputSize_ < text.size()) {
+    const std::size_t size = outputSize_;
+    if (outputCapacity_ - size < text.size()) {
         writeAfterFlush(text);
         return;
     }
-    std::memcpy(output_ + outputSize_, text.data(), text.size());
-    outputSize_ += text.size();
+    std::memcpy(output_ + size, text.data(), text.size());
+    outputSize_ = size + text.size();
 }
 
 inline void Console::writeLine(std::string_view text) {
@@ -100,5 +105,6 @@ inline void Console::writeInt(std::int32_t value, int width) {
     if (outputCapacity_ - outputSize_ < fieldRoom) {
         flush();
     }
-    outputSize_ += formatInt(output_ + outputSize_, value, places);
+    const std::size_t size = outputSize_;
+    outputSize_ = size + formatInt(output_ + size, value, places);
 }

@@ -225,6 +225,10 @@ inline std::size_t formatInt(char* field, std::int32_t value, std::size_t width)
     const std::size_t digits = guess + (magnitude >= powersOfTen[guess] ? 1 : 0);
     const std::size_t size = std::max(digits + (value < 0 ? 1 : 0), width);
     char* const first = field + size - digits;
+    // The sign without a branch, as signs come in no order the processor could guess: a number without
+    // one gets a blank where its first digit goes next.
+    const bool negative = value < 0;
+    first[negative ? -1 : 0] = negative ? '-' : ' ';
     // The digits as eight bytes, without a branch on their count; the bytes that land behind the field
     // stay within fieldRoom.
     constexpr std::uint32_t hundredMillion = 100000000;
@@ -237,9 +241,6 @@ inline std::size_t formatInt(char* field, std::int32_t value, std::size_t width)
         first[0] = static_cast<char>('0' + (digits == 10 ? front / 10 : front));
         first[digits - 9] = static_cast<char>('0' + front % 10);
         std::memcpy(first + digits - 8, &lastDigits, sizeof lastDigits);
-    }
-    if (value < 0) {
-        first[-1] = '-';
     }
     return size;
 }
