@@ -126,7 +126,8 @@ AVX512_KERNEL ParsedInts parseIntsAvx512(const char* first, const char* last, st
             const std::uint64_t digitFollows = d >> 1 | lookAhead.digits << 63;
             // Digits, blanks and signs only, every sign before a digit, and no run of five digits.
             const std::uint64_t pairs = d & (d << 1 | digitsBefore >> 63);
-            const std::uint64_t fives = pairs & (pairs << 2 | pairsBefore >> 62) & (d << 4 | digitsBefore >> 60);
+            const std::uint64_t fives =
+                pairs & (pairs << 2 | pairsBefore >> 62) & (d << 4 | digitsBefore >> 60);
             if ((d | here.blanks | here.signs) != ~std::uint64_t{0} || (here.signs & ~digitFollows) != 0 ||
                 fives != 0) {
                 break;
