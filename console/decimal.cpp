@@ -91,5 +91,5 @@ DecimalKernels decimalKernels() {
         return {parseIntsAvx512, formatIntsAvx512};
     }
 #endif
-    return {parseInts, formatInts};
+    return {parseIntsSse2, formatInts};
 }

@@ -94,7 +94,7 @@ bool avx512Usable() {
 
 // The blocks lie at fixed steps from where a token may start, so that the next load never waits on the
 // last block's numbers; each block is looked at once, one step ahead, for whether a number or a sign at
-// its end goes on. Where a block holds anything the bulk way cannot take, one token goes the portable
+// its end goes on. Where a block holds anything the bulk way cannot take, one token goes the plain
 // way and the blocks start again behind it.
 AVX512_KERNEL ParsedInts parseIntsAvx512(const char* first, const char* last, std::int32_t* values,
                                          std::size_t count) {
@@ -178,7 +178,7 @@ AVX512_KERNEL ParsedInts parseIntsAvx512(const char* first, const char* last, st
 }
 
 // For the image's fields, "%3d" and three blanks, 32 numbers below 1000 at a time; anything else the
-// portable way.
+// plain way.
 AVX512_KERNEL std::size_t formatIntsAvx512(char* out, const std::int32_t* values, std::size_t count,
                                            std::size_t width, std::string_view separator) {
     if (width != 3 || separator != "   ") {

@@ -1,6 +1,6 @@
 // The decimal codec and the console's reads against a plain reading of the same bytes: the codec on the
-// whole range, each bulk way (the portable one, and the AVX-512 one where the processor runs it) in runs
-// of reads, the console one read at a time and in whole runs of reads, at every buffer edge, must all
+// whole range, each bulk way (the plain one, the SSE2 one, and the AVX-512 one where the processor runs it)
+// in runs of reads, the console one read at a time and in whole runs of reads, at every buffer edge, must all
 // give what the plain reading gives. The bulk ways also write the same bytes as formatInt, field by
 // field, for the same bytes taken as numbers.
 #include "fuzz_console.hpp"
@@ -75,7 +75,7 @@ void requireCodecReads(std::string_view text, const std::vector<IntRead>& expect
 }
 
 std::vector<DecimalKernels> bulkWays() {
-    std::vector<DecimalKernels> ways{{parseInts, formatInts}};
+    std::vector<DecimalKernels> ways{{parseInts, formatInts}, {parseIntsSse2, formatInts}};
 #ifdef PROCESSOR_KERNELS
     if (avx512Usable()) {
         ways.push_back({parseIntsAvx512, formatIntsAvx512});

@@ -158,8 +158,8 @@ TEST(DecimalWrites, FieldsAsPrintfWritesThem) {
     }
 }
 
-// ---- The bulk ways: the portable ones and, where this build has them and the processor runs them,
-// those for AVX-512, held to each other on every input.
+// ---- The bulk ways: the plain ones, those for SSE2 and, where this build has them and the processor
+// runs them, those for AVX-512, held to each other on every input.
 
 struct BulkWay {
     const char* name;
@@ -167,7 +167,7 @@ struct BulkWay {
 };
 
 std::vector<BulkWay> bulkWays() {
-    std::vector<BulkWay> ways{{"portable", {parseInts, formatInts}}};
+    std::vector<BulkWay> ways{{"plain", {parseInts, formatInts}}, {"SSE2", {parseIntsSse2, formatInts}}};
 #ifdef PROCESSOR_KERNELS
     if (avx512Usable()) {
         ways.push_back({"AVX-512", {parseIntsAvx512, formatIntsAvx512}});
