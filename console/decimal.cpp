@@ -78,7 +78,14 @@ std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count,
     std::memcpy(gap, separator.data(), std::min(separator.size(), sizeof gap));
     std::size_t size = 0;
     for (std::size_t k = 0; k < count; ++k) {
-        size += formatInt(out + size, values[k], width);
+        // The image's fields of three places take their numbers from the table whole; the byte of the
+        // length behind them goes under the separator.
+        if (width == 3 && static_cast<std::uint32_t>(values[k]) < smallFields.size()) {
+            std::memcpy(out + size, &smallFields[static_cast<std::size_t>(values[k])], sizeof(std::uint32_t));
+            size += width;
+        } else {
+            size += formatInt(out + size, values[k], width);
+        }
         std::memcpy(out + size, gap, sizeof gap);
         size += separator.size();
     }

@@ -191,24 +191,25 @@ inline WholeInt parseWholeInt(const char* first, const char* last) {
     return {first + length, static_cast<std::int32_t>(negative ? 0 - value : value)};
 }
 
+// The numbers below 1000, right-aligned in three places, and in the fourth byte their length.
+inline constexpr auto smallFields = [] {
+    std::array<std::uint32_t, 1000> fields{};
+    for (std::uint32_t n = 0; n < 1000; ++n) {
+        const std::uint32_t length = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+        std::uint32_t bytes = length << 24;
+        for (std::uint32_t place = 0, rest = n; place < 3; ++place, rest /= 10) {
+            const std::uint32_t c = place < length ? '0' + rest % 10 : ' ';
+            bytes |= c << (8 * (2 - place));
+        }
+        fields[n] = bytes;
+    }
+    return fields;
+}();
+
 inline std::size_t formatInt(char* field, std::int32_t value, std::size_t width) {
     std::memset(field, ' ', fieldRoom);
     if (value >= 0 && value < 1000) {
-        // The small numbers, right-aligned in three places, and in the fourth byte their length.
-        static constexpr auto small = [] {
-            std::array<std::uint32_t, 1000> fields{};
-            for (std::uint32_t n = 0; n < 1000; ++n) {
-                const std::uint32_t length = n >= 100 ? 3 : n >= 10 ? 2 : 1;
-                std::uint32_t bytes = length << 24;
-                for (std::uint32_t place = 0, rest = n; place < 3; ++place, rest /= 10) {
-                    const std::uint32_t c = place < length ? '0' + rest % 10 : ' ';
-                    bytes |= c << (8 * (2 - place));
-                }
-                fields[n] = bytes;
-            }
-            return fields;
-        }();
-        const std::uint32_t entry = small[static_cast<std::size_t>(value)];
+        const std::uint32_t entry = smallFields[static_cast<std::size_t>(value)];
         const std::size_t size = std::max<std::size_t>(entry >> 24, width);
         if (size >= 3) {
             std::memcpy(field + size - 3, &entry, sizeof entry);
