@@ -158,6 +158,11 @@ inline WholeInt parseWholeInt(const char* first, const char* last) {
     while (isBlank(*first)) {
         ++first;
     }
+    // A lone digit, as a menu's choice is, needs no arithmetic, and whatever the program does with it
+    // waits on no more than a look at two bytes.
+    if (isDigit(first[0]) && !isDigit(first[1]) && first + 1 < last) {
+        return {first + 1, first[0] - '0'};
+    }
     // Sixteen characters at once, the first in the lowest byte; a sign in front is taken as a leading
     // zero, so that one look tells everything and the next number's place waits on nothing else.
     std::uint64_t front;

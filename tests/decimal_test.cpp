@@ -90,6 +90,7 @@ const ReadCase readCases[] = {
     {"FarOutside32Bits", "123456789012345678901234567890 1", {invalid, value(1)}},
     {"WordBeforeNumber", "abc 5", {invalid, value(5)}},
     {"NumberRunsIntoWord", "12abc 3", {value(12), invalid, value(3)}},
+    {"LoneDigits", "1\n2x 3-4 0", {value(1), value(2), invalid, value(3), value(-4), value(0)}},
     {"LongNumberRunsIntoWord", "-1234567890x 7", {value(-1234567890), invalid, value(7)}},
     {"OverlongNumberRunsIntoWord", "99999999999x\n4", {invalid, value(4)}},
     {"SignAlone", "+ 4 -", {invalid, value(4), invalid}},
