@@ -13,9 +13,9 @@ constexpr std::size_t smallestBuffer = formattedRoom(widestField, widestSeparato
 Console::Console(Streams streams, std::size_t bufferSize) : streams_(streams), kernels_(decimalKernels()) {
     bufferSize = std::max(bufferSize, smallestBuffer);
     input_ = static_cast<char*>(std::malloc(bufferSize + parseSlack));
-    output_ = static_cast<char*>(std::malloc(2 * bufferSize));
+    output_ = static_cast<char*>(std::malloc(bufferSize));
     inputCapacity_ = bufferSize;
-    outputCapacity_ = 2 * bufferSize;
+    outputCapacity_ = bufferSize;
     if (input_ == nullptr || output_ == nullptr) {
         std::free(input_);
         std::free(output_);

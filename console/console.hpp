@@ -14,10 +14,10 @@
 // When output cannot be delivered the process ends at once with status 1.
 class Console {
 public:
-    // Room for input, and twice as much for output: into the pipe of 1 MiB that the console asks for, a
-    // full output buffer is half, which the reader drains while the program fills the other half. A
-    // test may ask for less, to meet every buffer edge.
-    static constexpr std::size_t defaultBufferSize = std::size_t{1} << 18;
+    // Room for input and for output, each. Into the pipe of 1 MiB that the console asks for, a full
+    // output buffer is half, which the reader drains while the program fills the other half. A test may
+    // ask for less, to meet every buffer edge.
+    static constexpr std::size_t defaultBufferSize = std::size_t{1} << 19;
 
     explicit Console(Streams streams, std::size_t bufferSize = defaultBufferSize);
     ~Console();
