@@ -4,6 +4,8 @@
 Throughput (menucalc, palettecount, on large inputs): the built program against the I/O floor (floor.c,
 which reads the same input and writes the same output bytes and does nothing else), the same course
 written plainly with scanf and printf (naive/), and cat moving the same input and output bytes.
+palettecount, which keeps its whole image, is also set beside the floor of a program that keeps as many
+bytes (image_floor.c), without a goal.
 Start-up (dicelist, pointsort, on their usual short runs): the built program against its naive peer,
 timed as whole processes.
 
@@ -73,6 +75,12 @@ BENCHMARKS = {
 }
 
 
+# Programs that keep their whole input in memory, with the bytes they keep: beside the I/O floor they are
+# also set against image_floor.c, which keeps as many bytes and does nothing else, to tell the cost of
+# the course itself from that of the program. It is shown without a goal.
+IMAGES = {"palettecount": 4 * 2000 * 2000}
+
+
 def compile_c(work, source, name, *flags):
     binary = os.path.join(work, name)
     if not os.path.exists(binary):
@@ -111,6 +119,9 @@ def bench(name, build, rounds, work):
     if "floor" in goals:
         floor = [compile_c(work, "floor.c", "floor"), output_path]
         peers["floor"] = lambda: measure(tool, input_path, floor)[0]
+        if name in IMAGES:
+            image_floor = [compile_c(work, "image_floor.c", "image_floor"), output_path, str(IMAGES[name])]
+            peers["image floor"] = lambda: measure(tool, input_path, image_floor)[0]
         peers["cat"] = lambda: (measure(tool, input_path, ["/bin/cat"], "null")[0] +
                                 measure(tool, os.devnull, ["/bin/cat", output_path])[0])
     ratios = {peer: [] for peer in peers}
