@@ -69,9 +69,10 @@ struct ParsedInts {
     std::size_t count;  // how many were taken
 };
 
-// Up to count numbers in a row, each as parseWholeInt takes it, into values: the bulk of a row of an
-// image. It stops before the first token that parseWholeInt leaves to the careful way. This is the plain
-// way, one number after the other, that the bulk ways below are held to.
+// Up to count numbers in a row, each as parseWholeInt takes it, into values, which has room for count:
+// the bulk of a row of an image. It stops before the first token that parseWholeInt leaves to the careful
+// way. This is the plain way, one number after the other, that the bulk ways below are held to; they may
+// also write the room behind the numbers taken.
 ParsedInts parseInts(const char* first, const char* last, std::int32_t* values, std::size_t count);
 
 // The same, many numbers at a time with SSE2, which every x86-64 processor has.

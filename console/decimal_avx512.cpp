@@ -48,9 +48,10 @@ AVX512_KERNEL Block look(__m512i bytes) {
 // The numbers of a block, up to 32 at once, whose last digits stand at the bytes of lastDigits: a 16-bit
 // lane each, which takes its number's tens and ones from one gather and its thousands and hundreds from
 // another (the bytes before the block come from the block before). In before and bytes a digit is its
-// value and anything else 0x80, so a lane sees by the sign of a byte where its number began.
+// value and anything else 0x80, so a lane sees by the sign of a byte where its number began. Where values
+// has room for all 32 lanes, they are stored whole, which is quicker than storing the lanes found.
 AVX512_KERNEL void convert(__m512i before, __m512i bytes, __m512i lastDigits, std::uint32_t negative,
-                           std::uint32_t lanes, std::int32_t* values) {
+                           std::size_t found, bool roomForAll, std::int32_t* values) {
     alignas(64) static constexpr auto lanePairs = [] {
         std::array<std::uint8_t, blockSize> index{};
         for (std::size_t i = 0; i < blockSize; ++i) {
@@ -76,10 +77,16 @@ AVX512_KERNEL void convert(__m512i before, __m512i bytes, __m512i lastDigits, st
     const __m512i upperPlaces = _mm512_maddubs_epi16(_mm512_max_epi8(upper, zero), tensThenOnes);
     __m512i numbers = _mm512_add_epi16(_mm512_mullo_epi16(upperPlaces, _mm512_set1_epi16(100)), places);
     numbers = _mm512_mask_sub_epi16(numbers, negative, zero, numbers);
-    _mm512_mask_storeu_epi32(values, static_cast<__mmask16>(lanes),
-                             _mm512_cvtepi16_epi32(_mm512_castsi512_si256(numbers)));
-    _mm512_mask_storeu_epi32(values + blockSize / 4, static_cast<__mmask16>(lanes >> 16),
-                             _mm512_cvtepi16_epi32(_mm512_extracti64x4_epi64(numbers, 1)));
+    const __m512i firstHalf = _mm512_cvtepi16_epi32(_mm512_castsi512_si256(numbers));
+    const __m512i secondHalf = _mm512_cvtepi16_epi32(_mm512_extracti64x4_epi64(numbers, 1));
+    if (roomForAll) {
+        _mm512_storeu_si512(values, firstHalf);
+        _mm512_storeu_si512(values + blockSize / 4, secondHalf);
+        return;
+    }
+    const std::uint32_t lanes = _bzhi_u32(~0u, static_cast<std::uint32_t>(found));
+    _mm512_mask_storeu_epi32(values, static_cast<__mmask16>(lanes), firstHalf);
+    _mm512_mask_storeu_epi32(values + blockSize / 4, static_cast<__mmask16>(lanes >> 16), secondHalf);
 }
 
 }  // namespace
@@ -147,8 +154,8 @@ AVX512_KERNEL ParsedInts parseIntsAvx512(const char* first, const char* last, st
             // The positions of the ends in a row, a byte each: at most 32, as a non-digit follows each.
             const __m512i lastDigits = _mm512_maskz_compress_epi8(ends, positions);
             const __m512i coded = _mm512_mask_sub_epi8(notDigit, d, bytes, _mm512_set1_epi8('0'));
-            convert(before, coded, lastDigits, static_cast<std::uint32_t>(_pext_u64(negative, ends)),
-                    _bzhi_u32(~0u, static_cast<std::uint32_t>(found)), values + taken);
+            convert(before, coded, lastDigits, static_cast<std::uint32_t>(_pext_u64(negative, ends)), found,
+                    count - taken >= blockSize / 2, values + taken);
             taken += found;
             if (found > 0) {
                 lastBlock = block;

@@ -223,12 +223,14 @@ TEST(DecimalBulkWays, ReadTheTokensAsTheQuickWayDoesOneByOne) {
         const char* const last = buffer.data() + size;
         SCOPED_TRACE("round " + std::to_string(round) + ": '" + text.substr(0, size) + "'");
         const char* next = buffer.data();
-        std::vector<std::int32_t> expected(text.size() + 1);
-        std::vector<std::int32_t> values(text.size() + 1);
         while (next < last) {
             const auto count = static_cast<std::size_t>(1 + random() % (round % 4 == 0 ? 3 : 600));
+            std::vector<std::int32_t> expected(count);
             const ParsedInts want = parseInts(next, last, expected.data(), count);
             for (const BulkWay& way : ways) {
+                // Room for count and no more, as the bulk ways may write all of it: the sanitized build
+                // catches a write behind it.
+                std::vector<std::int32_t> values(count);
                 const ParsedInts got = way.kernels.parseInts(next, last, values.data(), count);
                 ASSERT_EQ(got.count, want.count) << way.name;
                 ASSERT_EQ(got.next, want.next) << way.name;
