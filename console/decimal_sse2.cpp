@@ -87,12 +87,13 @@ ParsedInts parseIntsSse2(const char* first, const char* last, std::int32_t* valu
             ends &= ends - 1;
             starts &= starts - 1;
             // Up to four digits, less '0' each, the first in the lowest byte; the bytes behind the number
-            // are shifted out, and it is summed in pairs, then in fours.
+            // are shifted out. One product sums each pair of places as tens and ones, below the second
+            // byte of the pair, and another sums the pairs as hundreds and ones, above the lower half.
             std::uint32_t number = 0;
             std::memcpy(&number, next + start, sizeof number);
             number = (number - 0x30303030U) << (8 * (3 - (end - start)));
-            number = (number * 10 + (number >> 8)) & 0x00FF00FF;
-            number = (number * 100 + (number >> 16)) & 0xFFFF;
+            number = (number * 0x0A01 >> 8) & 0x00FF00FF;
+            number = number * 0x00640001 >> 16;
             values[taken++] =
                 static_cast<std::int32_t>((minusBefore >> start & 1) != 0 ? 0 - number : number);
         } while (ends != 0 && taken < count);
