@@ -5,7 +5,7 @@ Throughput (menucalc, palettecount, on large inputs): the built program against 
 which reads the same input and writes the same output bytes and does nothing else), the same course
 written plainly with scanf and printf (naive/), and cat moving the same input and output bytes.
 palettecount, which keeps its whole image, is also set beside the floor of a program that keeps as many
-bytes (image_floor.c), without a goal.
+bytes (floor.c given the image's size), without a goal.
 Start-up (dicelist, pointsort, on their usual short runs): the built program against its naive peer,
 timed as whole processes.
 
@@ -76,8 +76,8 @@ BENCHMARKS = {
 
 
 # Programs that keep their whole input in memory, with the bytes they keep: beside the I/O floor they are
-# also set against image_floor.c, which keeps as many bytes and does nothing else, to tell the cost of
-# the course itself from that of the program. It is shown without a goal.
+# also set against floor.c given that size, which keeps as many bytes and does nothing else, to tell the
+# cost of the course itself from that of the program. It is shown without a goal.
 IMAGES = {"palettecount": 4 * 2000 * 2000}
 
 
@@ -120,7 +120,7 @@ def bench(name, build, rounds, work):
         floor = [compile_c(work, "floor.c", "floor"), output_path]
         peers["floor"] = lambda: measure(tool, input_path, floor)[0]
         if name in IMAGES:
-            image_floor = [compile_c(work, "image_floor.c", "image_floor"), output_path, str(IMAGES[name])]
+            image_floor = floor + [str(IMAGES[name])]
             peers["image floor"] = lambda: measure(tool, input_path, image_floor)[0]
         peers["cat"] = lambda: (measure(tool, input_path, ["/bin/cat"], "null")[0] +
                                 measure(tool, os.devnull, ["/bin/cat", output_path])[0])
