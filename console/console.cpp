@@ -10,7 +10,8 @@ constexpr std::size_t smallestBuffer = formattedRoom(widestField, widestSeparato
 
 }  // namespace
 
-Console::Console(Streams streams, std::size_t bufferSize) : streams_(streams), kernels_(decimalKernels()) {
+Console::Console(Streams streams, std::size_t bufferSize, const DecimalKernel& kernel)
+    : streams_(streams), kernel_(kernel) {
     bufferSize = std::max(bufferSize, smallestBuffer);
     input_ = static_cast<char*>(std::malloc(bufferSize + parseSlack));
     output_ = static_cast<char*>(std::malloc(bufferSize));
@@ -70,7 +71,7 @@ ReadOutcome Console::readInts(std::int32_t* values, std::size_t count) {
     std::size_t taken = 0;
     while (taken < count) {
         const ParsedInts bulk =
-            kernels_.parseInts(input_ + inputBegin_, input_ + inputEnd_, values + taken, count - taken);
+            kernel_.parseInts(input_ + inputBegin_, input_ + inputEnd_, values + taken, count - taken);
         taken += bulk.count;
         inputBegin_ = static_cast<std::size_t>(bulk.next - input_);
         if (taken == count) {
@@ -107,12 +108,34 @@ void Console::writeWideInt(std::int32_t value, std::size_t width) {
     writeInt(value, static_cast<int>(widestField));
 }
 
-void Console::writeInts(const std::int32_t* values, std::size_t count, int width,
-                        std::string_view separator) {
-    const auto places = static_cast<std::size_t>(std::max(width, 0));
+void Console::writeInt(std::int64_t value, int width) {
+    if (value >= INT32_MIN && value <= INT32_MAX) {
+        writeInt(static_cast<std::int32_t>(value), width);
+        return;
+    }
+    char digits[24];
+    std::size_t size = 0;
+    std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do {
+        digits[sizeof digits - ++size] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        digits[sizeof digits - ++size] = '-';
+    }
+    for (std::size_t k = size; k < static_cast<std::size_t>(std::max(width, 0)); ++k) {
+        writeChar(' ');
+    }
+    write({digits + sizeof digits - size, size});
+}
+
+void Console::writeInts(const std::int32_t* values, std::size_t count, FieldForm form) {
+    const std::size_t places = form.width;
+    const std::string_view separator = form.separator;
     if (places > widestField || separator.size() > widestSeparator) {
         for (std::size_t k = 0; k < count; ++k) {
-            writeInt(values[k], width);
+            writeInt(values[k], static_cast<int>(std::min<std::size_t>(places, INT32_MAX)));
             write(separator);
         }
         return;
@@ -124,7 +147,7 @@ void Console::writeInts(const std::int32_t* values, std::size_t count, int width
             flush();
         }
         const std::size_t batch = std::min(count - k, (outputCapacity_ - outputSize_ - formatSlack) / widest);
-        outputSize_ += kernels_.formatInts(output_ + outputSize_, values + k, batch, places, separator);
+        outputSize_ += kernel_.formatInts(output_ + outputSize_, values + k, batch, places, separator);
         k += batch;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decimal.hpp"
+#include "kernels.hpp"
 #include "streams.hpp"
 
 #include <algorithm>
@@ -19,7 +20,10 @@ public:
     // ask for less, to meet every buffer edge.
     static constexpr std::size_t defaultBufferSize = std::size_t{1} << 19;
 
-    explicit Console(Streams streams, std::size_t bufferSize = defaultBufferSize);
+    // Numbers are read and written in bulk by the given kernel: the best this processor runs, or any
+    // other of the list that a test holds to the rest.
+    explicit Console(Streams streams, std::size_t bufferSize = defaultBufferSize,
+                     const DecimalKernel& kernel = bestDecimalKernel());
     ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
@@ -35,8 +39,10 @@ public:
     void writeChar(char c);
     // "%d" with width 0, "%3d" with width 3, and so on: right-aligned in at least width places.
     void writeInt(std::int32_t value, int width = 0);
-    // Each value as writeInt writes it, each followed by separator.
-    void writeInts(const std::int32_t* values, std::size_t count, int width, std::string_view separator);
+    // The same for a count that may go beyond 32 bits.
+    void writeInt(std::int64_t value, int width = 0);
+    // Each value as writeInt writes it in the form's width, each followed by the form's separator.
+    void writeInts(const std::int32_t* values, std::size_t count, FieldForm form);
     // "%.Nf" with N decimals, as printf writes it in the C locale.
     void writeFixed(double value, int decimals);
 
@@ -50,7 +56,7 @@ private:
     void writeWideInt(std::int32_t value, std::size_t width);
 
     Streams streams_;
-    DecimalKernels kernels_;
+    DecimalKernel kernel_;
     // The buffers come from the heap, so that a small stack holds the console, and their pages are
     // touched only as they fill. Where the heap has no room for them, the small ones below serve.
     char* input_;

@@ -80,8 +80,8 @@ std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count,
     for (std::size_t k = 0; k < count; ++k) {
         // The image's fields of three places take their numbers from the table whole; the byte of the
         // length behind them goes under the separator.
-        if (width == 3 && static_cast<std::uint32_t>(values[k]) < smallFields.size()) {
-            std::memcpy(out + size, &smallFields[static_cast<std::size_t>(values[k])], sizeof(std::uint32_t));
+        if (width == imageField.width && static_cast<std::uint32_t>(values[k]) < smallFields.size()) {
+            storeLittle32(out + size, smallFields[static_cast<std::size_t>(values[k])]);
             size += width;
         } else {
             size += formatInt(out + size, values[k], width);
@@ -90,13 +90,4 @@ std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count,
         size += separator.size();
     }
     return size;
-}
-
-DecimalKernels decimalKernels() {
-#ifdef PROCESSOR_KERNELS
-    if (avx512Usable()) {
-        return {parseIntsAvx512, formatIntsAvx512};
-    }
-#endif
-    return {parseIntsSse2, formatInts};
 }

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "words.hpp"
+
 enum class ReadOutcome { value, invalid, end };
 
 // One "%d" read. value is 0 unless outcome is ReadOutcome::value.
@@ -71,12 +73,9 @@ struct ParsedInts {
 
 // Up to count numbers in a row, each as parseWholeInt takes it, into values, which has room for count:
 // the bulk of a row of an image. It stops before the first token that parseWholeInt leaves to the careful
-// way. This is the plain way, one number after the other, that the bulk ways below are held to; they may
-// also write the room behind the numbers taken.
+// way. This is the plain way, one number after the other, that every kernel's reader is held to; a kernel's
+// reader may also write the room behind the numbers taken, up to count.
 ParsedInts parseInts(const char* first, const char* last, std::int32_t* values, std::size_t count);
-
-// The same, many numbers at a time with SSE2, which every x86-64 processor has.
-ParsedInts parseIntsSse2(const char* first, const char* last, std::int32_t* values, std::size_t count);
 
 // ---- Writing
 
@@ -101,59 +100,21 @@ constexpr std::size_t formattedRoom(std::size_t width, std::size_t separatorSize
 // Each value as formatInt writes it in width places (at most widestField), each followed by separator
 // (at most widestSeparator bytes); returns the bytes written. out must have room for count times
 // formattedRoom, and formatSlack bytes more.
+// This is the plain way that every kernel's writer is held to.
 std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
                        std::string_view separator);
 
-// ---- The same for processors with AVX-512 (F, BW, VBMI and VBMI2): the same results for every input, many
-// numbers at a time. Built where the PROCESSOR_KERNELS option is on.
-
-bool avx512Usable();
-ParsedInts parseIntsAvx512(const char* first, const char* last, std::int32_t* values, std::size_t count);
-std::size_t formatIntsAvx512(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
-                             std::string_view separator);
-
-// The bulk ways that this processor runs best, chosen once by the console that uses them.
-struct DecimalKernels {
-    ParsedInts (*parseInts)(const char* first, const char* last, std::int32_t* values, std::size_t count);
-    std::size_t (*formatInts)(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
-                              std::string_view separator);
+// The field of an image's pixel: "%3d" and three blanks.
+struct FieldForm {
+    std::size_t width;
+    std::string_view separator;
 };
-DecimalKernels decimalKernels();
+constexpr FieldForm imageField{3, "   "};
+
+// Bulk readers and writers with these contracts, and the list of those this processor can run, are in
+// kernels.hpp.
 
 // ---- The quick ways, inline so that a program's loops make no call per number.
-
-static_assert(std::endian::native == std::endian::little,
-              "parseWholeInt takes the first of eight bytes as the lowest");
-
-// Eight equal bytes.
-constexpr std::uint64_t eachByte(std::uint8_t byte) {
-    return std::uint64_t{0x0101010101010101} * byte;
-}
-
-// The value of eight digits, less '0' each, the first in the lowest byte; zeros in front are no digits.
-inline std::uint64_t eightDigits(std::uint64_t lessZero) {
-    // Summed in pairs, fours and eights.
-    lessZero = (lessZero * 10 + (lessZero >> 8)) & 0x00FF00FF00FF00FF;
-    lessZero = (lessZero * 100 + (lessZero >> 16)) & 0x0000FFFF0000FFFF;
-    return (lessZero * 10000 + (lessZero >> 32)) & 0xFFFFFFFF;
-}
-
-// Less '0', a digit is a byte below 10, and adding 0x76 sets the top bit of exactly the bytes that were
-// not below 10; borrows and carries out of a byte only disturb the bytes behind it.
-inline std::uint64_t stopBits(std::uint64_t lessZero) {
-    return ((lessZero + eachByte(0x76)) | lessZero) & eachByte(0x80);
-}
-
-// The eight decimal digits of a number below 100000000 as characters, the first in the lowest byte:
-// split into fours, pairs and single digits, each in a lane of its own.
-inline std::uint64_t eightDigitBytes(std::uint32_t number) {
-    std::uint64_t lanes = number / 10000 | std::uint64_t{number % 10000} << 32;
-    const std::uint64_t hundreds = (lanes * 10486 >> 20) & 0x0000007F0000007F;
-    lanes = (lanes - hundreds * 100) << 16 | hundreds;
-    const std::uint64_t tens = (lanes * 103 >> 10) & 0x000F000F000F000F;
-    lanes = (lanes - tens * 10) << 8 | tens;
-    return lanes + eachByte('0');
-}
 
 inline WholeInt parseWholeInt(const char* first, const char* last) {
     while (isBlank(*first)) {
@@ -166,10 +127,8 @@ inline WholeInt parseWholeInt(const char* first, const char* last) {
     }
     // Sixteen characters at once, the first in the lowest byte; a sign in front is taken as a leading
     // zero, so that one look tells everything and the next number's place waits on nothing else.
-    std::uint64_t front;
-    std::uint64_t back;
-    std::memcpy(&front, first, sizeof front);
-    std::memcpy(&back, first + 8, sizeof back);
+    std::uint64_t front = loadLittle64(first);
+    const std::uint64_t back = loadLittle64(first + 8);
     const auto lead = static_cast<unsigned char>(front);
     const bool negative = lead == '-';
     const std::uint64_t sign = negative || lead == '+' ? 1 : 0;
@@ -187,8 +146,7 @@ inline WholeInt parseWholeInt(const char* first, const char* last) {
         return {first + length, static_cast<std::int32_t>(negative ? 0 - value : value)};
     }
     // Nine to eleven characters: the last eight, and the one to three in front of them.
-    std::uint64_t lastEight;
-    std::memcpy(&lastEight, first + length - 8, sizeof lastEight);
+    const std::uint64_t lastEight = loadLittle64(first + length - 8);
     const std::uint64_t value =
         eightDigits(frontDigits << (8 * (16 - length))) * 100000000 + eightDigits(lastEight - eachByte('0'));
     if (value > std::uint64_t{INT32_MAX} + (negative ? 1 : 0)) {
@@ -218,12 +176,11 @@ inline std::size_t formatInt(char* field, std::int32_t value, std::size_t width)
         const std::uint32_t entry = smallFields[static_cast<std::size_t>(value)];
         const std::size_t size = std::max<std::size_t>(entry >> 24, width);
         if (size >= 3) {
-            std::memcpy(field + size - 3, &entry, sizeof entry);
+            storeLittle32(field + size - 3, entry);
             return size;
         }
         // Of the three places only as many as the field has, taken from the right.
-        const std::uint32_t places = entry >> (8 * (3 - size));
-        std::memcpy(field, &places, sizeof places);
+        storeLittle32(field, entry >> (8 * (3 - size)));
         return size;
     }
     static constexpr std::uint32_t powersOfTen[] = {0,      10,      100,      1000,      10000,
@@ -244,14 +201,12 @@ inline std::size_t formatInt(char* field, std::int32_t value, std::size_t width)
     // stay within fieldRoom.
     constexpr std::uint32_t hundredMillion = 100000000;
     if (digits <= 8) {
-        const std::uint64_t lastDigits = eightDigitBytes(magnitude) >> (8 * (8 - digits));
-        std::memcpy(first, &lastDigits, sizeof lastDigits);
+        storeLittle64(first, eightDigitBytes(magnitude) >> (8 * (8 - digits)));
     } else {
-        const std::uint64_t lastDigits = eightDigitBytes(magnitude % hundredMillion);
         const std::uint32_t front = magnitude / hundredMillion;
         first[0] = static_cast<char>('0' + (digits == 10 ? front / 10 : front));
         first[digits - 9] = static_cast<char>('0' + front % 10);
-        std::memcpy(first + digits - 8, &lastDigits, sizeof lastDigits);
+        storeLittle64(first + digits - 8, eightDigitBytes(magnitude % hundredMillion));
     }
     return size;
 }

@@ -1,7 +1,10 @@
 // The bulk reading and writing of decimals with AVX-512 (F, BW, VBMI and VBMI2), for the processors that
-// have it; decimalKernels chooses them at run time. Only these functions are built for such processors,
+// have it; bestDecimalKernel chooses them at run time. Only these functions are built for such processors,
 // so the programs run on any x86-64.
-#include "decimal.hpp"
+#include "byte_classes.hpp"
+#include "kernels.hpp"
+
+#ifdef DECIMAL_KERNEL_AVX512
 
 #include <immintrin.h>
 
@@ -25,15 +28,7 @@ alignas(64) constexpr auto bytePositions = [] {
     return position;
 }();
 
-// A look at 64 bytes: where the digits, blanks and signs stand, one bit a byte, the first byte lowest.
-struct Block {
-    std::uint64_t digits;
-    std::uint64_t blanks;
-    std::uint64_t minus;
-    std::uint64_t signs;
-};
-
-AVX512_KERNEL Block look(__m512i bytes) {
+AVX512_KERNEL ByteClasses look(__m512i bytes) {
     const __m512i lessTab = _mm512_sub_epi8(bytes, _mm512_set1_epi8('\t'));
     const std::uint64_t minus = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('-'));
     return {
@@ -122,11 +117,11 @@ AVX512_KERNEL ParsedInts parseIntsAvx512(const char* first, const char* last, st
         std::size_t lastFound = 0;
         const bool blocksAhead = static_cast<std::size_t>(last - next) >= 2 * blockSize;
         __m512i bytesAhead = blocksAhead ? _mm512_loadu_si512(next) : notDigit;
-        Block lookAhead = look(bytesAhead);
+        ByteClasses lookAhead = look(bytesAhead);
         for (const char* block = next;
              taken < count && static_cast<std::size_t>(last - block) >= 2 * blockSize; block += blockSize) {
             const __m512i bytes = bytesAhead;
-            const Block here = lookAhead;
+            const ByteClasses here = lookAhead;
             bytesAhead = _mm512_loadu_si512(block + blockSize);
             lookAhead = look(bytesAhead);
             const std::uint64_t d = here.digits;
@@ -188,7 +183,7 @@ AVX512_KERNEL ParsedInts parseIntsAvx512(const char* first, const char* last, st
 // plain way.
 AVX512_KERNEL std::size_t formatIntsAvx512(char* out, const std::int32_t* values, std::size_t count,
                                            std::size_t width, std::string_view separator) {
-    if (width != 3 || separator != "   ") {
+    if (width != imageField.width || separator != imageField.separator) {
         return formatInts(out, values, count, width, separator);
     }
     constexpr std::size_t batch = 32;
@@ -240,3 +235,5 @@ AVX512_KERNEL std::size_t formatIntsAvx512(char* out, const std::int32_t* values
     }
     return size + formatInts(out + size, values + k, count - k, width, separator);
 }
+
+#endif

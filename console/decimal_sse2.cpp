@@ -1,7 +1,10 @@
 // The bulk reading of decimals with SSE2, which every x86-64 processor has: the way taken where AVX-512
 // is not. The numbers of a window are found from its bit masks, so that each is converted on its own
 // and none waits for the one before it to be measured.
-#include "decimal.hpp"
+#include "byte_classes.hpp"
+#include "kernels.hpp"
+
+#ifdef DECIMAL_KERNEL_SSE2
 
 #include <emmintrin.h>
 
@@ -9,14 +12,6 @@ namespace {
 
 constexpr std::size_t windowSize = 64;
 constexpr std::size_t partSize = 16;
-
-// A look at 64 bytes: where the digits, blanks and signs stand, one bit a byte, the first byte lowest.
-struct Window {
-    std::uint64_t digits = 0;
-    std::uint64_t blanks = 0;
-    std::uint64_t minus = 0;
-    std::uint64_t signs = 0;
-};
 
 // The bytes from low to high; those from 0x80 up, negative as SSE2 compares them, are never within.
 __m128i within(__m128i bytes, char low, char high) {
@@ -28,8 +23,8 @@ std::uint64_t bitsOf(__m128i matches, std::size_t part) {
     return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(matches))} << (partSize * part);
 }
 
-Window look(const char* window) {
-    Window look;
+ByteClasses look(const char* window) {
+    ByteClasses look;
     for (std::size_t part = 0; part < windowSize / partSize; ++part) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + partSize * part));
         const __m128i minus = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'));
@@ -45,7 +40,7 @@ Window look(const char* window) {
 // The numbers of the window that the bulk way takes, by their last digits: those that end inside it,
 // before anything it cannot take (a byte that is no digit, blank or sign, a sign before no digit, or a
 // fifth digit in a row).
-std::uint64_t endsToTake(const Window& look) {
+std::uint64_t endsToTake(const ByteClasses& look) {
     const std::uint64_t d = look.digits;
     const std::uint64_t fives = d & d << 1 & d << 2 & d << 3 & d << 4;
     const std::uint64_t unfit = ~(d | look.blanks | look.signs) | (look.signs & ~(d >> 1)) | fives;
@@ -62,7 +57,7 @@ ParsedInts parseIntsSse2(const char* first, const char* last, std::int32_t* valu
     const char* next = first;
     std::size_t taken = 0;
     while (taken < count) {
-        Window here;
+        ByteClasses here;
         std::uint64_t ends = 0;
         if (static_cast<std::size_t>(last - next) >= windowSize) {
             here = look(next);
@@ -89,9 +84,7 @@ ParsedInts parseIntsSse2(const char* first, const char* last, std::int32_t* valu
             // Up to four digits, less '0' each, the first in the lowest byte; the bytes behind the number
             // are shifted out. One product sums each pair of places as tens and ones, below the second
             // byte of the pair, and another sums the pairs as hundreds and ones, above the lower half.
-            std::uint32_t number = 0;
-            std::memcpy(&number, next + start, sizeof number);
-            number = (number - 0x30303030U) << (8 * (3 - (end - start)));
+            std::uint32_t number = (loadLittle32(next + start) - 0x30303030U) << (8 * (3 - (end - start)));
             number = (number * 0x0A01 >> 8) & 0x00FF00FF;
             number = number * 0x00640001 >> 16;
             values[taken++] =
@@ -101,3 +94,5 @@ ParsedInts parseIntsSse2(const char* first, const char* last, std::int32_t* valu
     }
     return {next, taken};
 }
+
+#endif

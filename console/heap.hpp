@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // The runtime heap as plain functions, so that a test can make any one allocation fail or stand in a
@@ -18,9 +19,22 @@ struct Heap {
     bool (*reserve)(void* context, std::size_t bytes);
 };
 
+// The runtime heap. Its reserve readies the heap for the blocks to come and refuses nothing: the memory
+// reckoning (reckoning.hpp) gives one that refuses what cannot be had.
 Heap runtimeHeap();
 
-// What a block of the given size takes from the runtime heap, its bookkeeping included.
+// Readies the runtime heap for blocks of about bytes in all.
+void prepareRuntimeHeap(std::size_t bytes);
+
+// a times b, or SIZE_MAX where the product is beyond what a size holds, which no heap can give: a size
+// from the input never wraps to a smaller one.
+constexpr std::size_t sizeProduct(std::size_t a, std::size_t b) {
+    std::size_t product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? SIZE_MAX : product;
+}
+
+// What a block of the given size takes from the runtime heap, its bookkeeping included; SIZE_MAX for a
+// block beyond what the heap can give.
 std::size_t blockFootprint(std::size_t bytes);
 
 // What the programs write, without a line end, when the heap cannot give what they need.

@@ -1,8 +1,7 @@
 // The decimal codec and the console's reads against a plain reading of the same bytes: the codec on the
-// whole range, each bulk way (the plain one, the SSE2 one, and the AVX-512 one where the processor runs it)
-// in runs of reads, the console one read at a time and in whole runs of reads, at every buffer edge, must all
-// give what the plain reading gives. The bulk ways also write the same bytes as formatInt, field by
-// field, for the same bytes taken as numbers.
+// whole range, each kernel that the processor runs in runs of reads, the console one read at a time and in
+// whole runs of reads, at every buffer edge, must all give what the plain reading gives. The kernels also
+// write the same bytes as formatInt, field by field, for the same bytes taken as numbers.
 #include "fuzz_console.hpp"
 
 #include <cstring>
@@ -74,18 +73,8 @@ void requireCodecReads(std::string_view text, const std::vector<IntRead>& expect
     require(tokenRead(scan).outcome == ReadOutcome::end);
 }
 
-std::vector<DecimalKernels> bulkWays() {
-    std::vector<DecimalKernels> ways{{parseInts, formatInts}, {parseIntsSse2, formatInts}};
-#ifdef PROCESSOR_KERNELS
-    if (avx512Usable()) {
-        ways.push_back({parseIntsAvx512, formatIntsAvx512});
-    }
-#endif
-    return ways;
-}
-
 // Runs of bulk reads of count numbers each, the careful way taking what a run leaves.
-void requireBulkReads(const DecimalKernels& way, std::string_view text, std::size_t count,
+void requireBulkReads(const DecimalKernel& way, std::string_view text, std::size_t count,
                       const std::vector<IntRead>& expected) {
     std::vector<char> buffer(text.begin(), text.end());
     buffer.resize(text.size() + parseSlack, '\0');
@@ -115,7 +104,7 @@ void requireBulkReads(const DecimalKernels& way, std::string_view text, std::siz
     }
 }
 
-void requireBulkWrites(const DecimalKernels& way, const std::vector<std::int32_t>& values, std::size_t width,
+void requireBulkWrites(const DecimalKernel& way, const std::vector<std::int32_t>& values, std::size_t width,
                        std::string_view separator) {
     std::string expected;
     for (const std::int32_t v : values) {
@@ -145,16 +134,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(&bits, text.data() + 4 * k, sizeof bits);
         numbers[k] = static_cast<std::int32_t>((bits & 0x80000000) != 0 ? bits : bits % 1000);
     }
-    for (const DecimalKernels& way : bulkWays()) {
+    for (const DecimalKernel& way : decimalKernels()) {
+        if (!way.usable()) {
+            continue;
+        }
         requireBulkReads(way, text, 1 + data[0] % 64, expected);
         requireBulkReads(way, text, 4096, expected);
-        requireBulkWrites(way, numbers, 3, "   ");
+        requireBulkWrites(way, numbers, imageField.width, imageField.separator);
         requireBulkWrites(way, numbers, data[0] % 13, " ");
     }
 
     FuzzStreams one(data, size);
     {
-        Console console(one.streams(), one.bufferSize());
+        Console console(one.streams(), one.bufferSize(), one.kernel());
         for (const IntRead& read : expected) {
             require(same(console.readInt(), read));
         }
@@ -162,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     FuzzStreams runs(data, size);
-    Console console(runs.streams(), runs.bufferSize());
+    Console console(runs.streams(), runs.bufferSize(), runs.kernel());
     std::vector<std::int32_t> values(expected.size() + 1);
     std::size_t k = 0;
     for (;;) {

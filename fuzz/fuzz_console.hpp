@@ -12,8 +12,9 @@
 #include <unordered_set>
 #include <vector>
 
-// Console streams over a fuzzer's bytes. The first byte chooses how much one read hands over and how
-// large the console's buffers are, so that every buffer edge is met; output beyond a cap ends the course by
+// Console streams over a fuzzer's bytes. The first byte chooses how much one read hands over, how large
+// the console's buffers are and which of the kernels this processor runs reads and writes the numbers, so
+// that every kernel meets every buffer edge; output beyond a cap ends the course by
 // an exception that the harness catches, so that a short input asking for a huge factorial or image stays
 // quick.
 class FuzzStreams {
@@ -24,6 +25,7 @@ public:
         if (size > 0) {
             chunk_ = data[0] % 4 == 0 ? std::size_t{1} << 20 : 1 + data[0] % 17;
             bufferSize_ = data[0] >= 0x80 ? 32 + data[0] % 8 : Console::defaultBufferSize;
+            kernelChoice_ = data[0] / 4u;
             data_ = reinterpret_cast<const char*>(data + 1);
             size_ = size - 1;
         }
@@ -31,6 +33,20 @@ public:
 
     Streams streams() { return {this, read, write, nullptr}; }
     std::size_t bufferSize() const { return bufferSize_; }
+
+    const DecimalKernel& kernel() const {
+        std::size_t usable = 0;
+        for (const DecimalKernel& kernel : decimalKernels()) {
+            usable += kernel.usable() ? 1 : 0;
+        }
+        std::size_t choice = kernelChoice_ % usable;
+        for (const DecimalKernel& kernel : decimalKernels()) {
+            if (kernel.usable() && choice-- == 0) {
+                return kernel;
+            }
+        }
+        return bestDecimalKernel();
+    }
 
     struct CapReached {};
 
@@ -61,6 +77,7 @@ private:
     std::size_t position_ = 0;
     std::size_t chunk_ = 1;
     std::size_t bufferSize_ = Console::defaultBufferSize;
+    std::size_t kernelChoice_ = 0;
     std::size_t written_ = 0;
     bool capped_ = false;
 };
@@ -120,7 +137,7 @@ template <typename Course>
 std::optional<int> runFuzzed(const std::uint8_t* data, std::size_t size, Course course) {
     FuzzStreams streams(data, size);
     BoundedHeap heap;
-    Console console(streams.streams(), streams.bufferSize());
+    Console console(streams.streams(), streams.bufferSize(), streams.kernel());
     int status = 0;
     try {
         status = course(console, heap.heap());

@@ -1,6 +1,7 @@
 #include "palettecount.hpp"
+#include "reckoning.hpp"
 
 int main() {
     Console console(standardStreams());
-    return palettecount(console, runtimeHeap());
+    return palettecount(console, reckonedRuntimeHeap());
 }

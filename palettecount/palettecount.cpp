@@ -5,13 +5,7 @@
 
 namespace {
 
-struct PaletteBin {
-    std::int32_t value;
-    std::int32_t count;
-};
-
 constexpr std::int32_t paletteLevels[] = {0, 128, 255};
-constexpr std::int32_t binCount = 3;
 constexpr std::int32_t binWidth = 127;
 
 constexpr std::string_view unreadable = "Gecersiz giris!!";
@@ -24,10 +18,13 @@ bool imageFits(const Heap& heap, std::int32_t rows, std::int32_t cols) {
         return false;
     }
     const auto rowCount = static_cast<std::size_t>(rows);
-    const std::size_t table = blockFootprint(rowCount * sizeof(std::int32_t*));
+    const std::size_t table = blockFootprint(sizeProduct(rowCount, sizeof(std::int32_t*)));
     const std::size_t row =
-        cols == 0 ? 0 : blockFootprint(static_cast<std::size_t>(cols) * sizeof(std::int32_t));
-    if (row != 0 && rowCount > (SIZE_MAX - table) / row) {
+        rows == 0 || cols == 0
+            ? 0
+            : blockFootprint(sizeProduct(static_cast<std::size_t>(cols), sizeof(std::int32_t)));
+    // Beyond what a size holds is beyond the address space: no heap gives it.
+    if (table == SIZE_MAX || row == SIZE_MAX || (row != 0 && rowCount > (SIZE_MAX - 1 - table) / row)) {
         return false;
     }
     return heap.reserve(heap.context, table + rowCount * row);
@@ -40,7 +37,8 @@ std::optional<Element*> allocateArray(const Heap& heap, std::int32_t count) {
     if (count == 0) {
         return nullptr;
     }
-    void* block = heap.allocate(heap.context, static_cast<std::size_t>(count) * sizeof(Element));
+    const std::size_t bytes = sizeProduct(static_cast<std::size_t>(count), sizeof(Element));
+    void* block = bytes == SIZE_MAX ? nullptr : heap.allocate(heap.context, bytes);
     if (block == nullptr) {
         return std::nullopt;
     }
@@ -61,25 +59,26 @@ std::int32_t binOf(std::int32_t pixel) {
     return (pixel >= binWidth ? 1 : 0) + (pixel >= 2 * binWidth ? 1 : 0);
 }
 
-// Adds the pixels of a row to the counts of their bins. A pixel from a bin's lower edge up counts in
-// that bin or a later one, so two sums of comparisons give all three counts, without a branch per pixel.
-void countBins(const std::int32_t* row, std::int32_t cols, std::int32_t (&counts)[binCount]) {
+}  // namespace
+
+// A pixel from a bin's lower edge up counts in that bin or a later one, so two sums of comparisons give
+// all three counts, without a branch per pixel. A row's sums fit in 32 bits, as its columns do.
+void countBins(const std::int32_t* row, std::int32_t cols, std::int64_t (&counts)[binCount]) {
     std::int32_t fromSecond = 0;
     std::int32_t fromThird = 0;
     for (std::int32_t c = 0; c < cols; ++c) {
         fromSecond += row[c] >= binWidth ? 1 : 0;
         fromThird += row[c] >= 2 * binWidth ? 1 : 0;
     }
-    counts[0] += cols - fromSecond;
+    counts[0] += std::int64_t{cols} - fromSecond;
     counts[1] += fromSecond - fromThird;
     counts[2] += fromThird;
 }
 
-// Gives each bin the count of its pixels and the last of them in row-major order, as one pass that sets
-// value and count pixel by pixel would. The counts were taken row by row as the image was printed; the
-// last pixels are looked for from the image's end, where each non-empty bin is met soon.
+// The counts were taken row by row as the image was printed; the last pixels are looked for from the
+// image's end, where each non-empty bin is met soon.
 void binPixels(std::int32_t* const* matrix, std::int32_t rows, std::int32_t cols,
-               const std::int32_t (&counts)[binCount], PaletteBin* const* palette) {
+               const std::int64_t (&counts)[binCount], PaletteBin* const* palette) {
     std::int32_t unmet = 0;
     for (std::int32_t b = 0; b < binCount; ++b) {
         palette[b]->count = counts[b];
@@ -97,8 +96,6 @@ void binPixels(std::int32_t* const* matrix, std::int32_t rows, std::int32_t cols
         }
     }
 }
-
-}  // namespace
 
 int palettecount(Console& console, const Heap& heap) {
     console.write("Renk Paleti: ");
@@ -150,9 +147,9 @@ int palettecount(Console& console, const Heap& heap) {
 
     console.writeLine("Resim Matrisi: ");
     // Each row is counted while it is printed and still at hand.
-    std::int32_t counts[binCount] = {};
+    std::int64_t counts[binCount] = {};
     for (std::int32_t r = 0; r < rows; ++r) {
-        console.writeInts(matrix[r], static_cast<std::size_t>(cols), 3, "   ");
+        console.writeInts(matrix[r], static_cast<std::size_t>(cols), imageField);
         console.writeChar('\n');
         countBins(matrix[r], cols, counts);
     }

@@ -2,6 +2,7 @@
 #include "case_name.hpp"
 #include "cp1254.hpp"
 #include "memory.hpp"
+#include "usable_kernels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -183,35 +184,42 @@ std::vector<IntRead> readOneByOne(const std::string& input, std::size_t chunk) {
     return reads;
 }
 
-TEST(ConsoleReadInts, AgreesWithReadsOneByOne) {
+TEST(ConsoleReadInts, EveryKernelAgreesWithReadsOneByOneAtEveryBufferEdge) {
     std::mt19937 random(7);
-    for (int round = 0; round < 300; ++round) {
-        const std::string input = randomTokens(random, static_cast<std::size_t>(1 + round % 40));
+    for (int round = 0; round < 150; ++round) {
+        // Long enough, some of them, for the kernels' blocks of 64 bytes and more to come into play.
+        const std::string input =
+            randomTokens(random, static_cast<std::size_t>(1 + round % 40 * (round % 4)));
         const std::size_t chunk = round % 3 == 0 ? 1 : round % 3 == 1 ? 5 : std::string::npos;
-        SCOPED_TRACE("input '" + input + "', chunk " + std::to_string(chunk));
         const std::vector<IntRead> expected = readOneByOne(input, chunk);
-
-        StringStreams streams{input, chunk};
-        Console console(streams.streams());
-        std::size_t k = 0;
-        while (k < expected.size()) {
-            // Runs of values in one call, each stopped by the read that gives none.
-            std::vector<std::int32_t> values(expected.size() - k);
-            const ReadOutcome outcome = console.readInts(values.data(), values.size());
-            std::size_t read = 0;
-            while (k + read < expected.size() && expected[k + read].outcome == ReadOutcome::value) {
-                ASSERT_EQ(values[read], expected[k + read].value);
-                ++read;
+        for (const DecimalKernel& kernel : usableKernels()) {
+            for (const std::size_t bufferSize :
+                 {std::size_t{32}, std::size_t{150}, Console::defaultBufferSize}) {
+                SCOPED_TRACE("input '" + input + "', chunk " + std::to_string(chunk) + ", buffer " +
+                             std::to_string(bufferSize) + ", kernel " + kernel.name);
+                StringStreams streams{input, chunk};
+                Console console(streams.streams(), bufferSize, kernel);
+                std::size_t k = 0;
+                while (k < expected.size()) {
+                    // Runs of values in one call, each stopped by the read that gives none.
+                    std::vector<std::int32_t> values(expected.size() - k);
+                    const ReadOutcome outcome = console.readInts(values.data(), values.size());
+                    std::size_t read = 0;
+                    while (k + read < expected.size() && expected[k + read].outcome == ReadOutcome::value) {
+                        ASSERT_EQ(values[read], expected[k + read].value);
+                        ++read;
+                    }
+                    k += read;
+                    if (k == expected.size()) {
+                        EXPECT_EQ(outcome, ReadOutcome::value);
+                        break;
+                    }
+                    ASSERT_EQ(outcome, expected[k].outcome);
+                    ++k;
+                }
+                EXPECT_EQ(console.readInt().outcome, ReadOutcome::end);
             }
-            k += read;
-            if (k == expected.size()) {
-                EXPECT_EQ(outcome, ReadOutcome::value);
-                break;
-            }
-            ASSERT_EQ(outcome, expected[k].outcome);
-            ++k;
         }
-        EXPECT_EQ(console.readInt().outcome, ReadOutcome::end);
     }
 }
 
@@ -229,7 +237,7 @@ TEST(ConsoleWriteInts, AgreesWithWritesOneByOne) {
                     single.writeInt(value, width);
                     single.write(separator);
                 }
-                batch.writeInts(values.data(), values.size(), width, separator);
+                batch.writeInts(values.data(), values.size(), {static_cast<std::size_t>(width), separator});
             }
             EXPECT_EQ(all.output, one.output) << "width " << width << ", separator '" << separator << "'";
         }
@@ -255,15 +263,10 @@ TEST(ConsoleWriteInts, AgreesWithWritesOneByOne) {
     EXPECT_EQ(streams.output, printed);
 }
 
-TEST(ConsoleWriteInts, ManyFieldsAcrossTheBufferEdge) {
+TEST(ConsoleWriteInts, EveryKernelWritesManyFieldsAcrossTheBufferEdge) {
     std::vector<std::int32_t> values(300000);
     for (std::size_t k = 0; k < values.size(); ++k) {
         values[k] = static_cast<std::int32_t>(k * 7919 % 2000) - 500;
-    }
-    StringStreams streams;
-    {
-        Console console(streams.streams());
-        console.writeInts(values.data(), values.size(), 3, "   ");
     }
     std::string printed;
     char field[32];
@@ -271,7 +274,14 @@ TEST(ConsoleWriteInts, ManyFieldsAcrossTheBufferEdge) {
         (void)std::snprintf(field, sizeof field, "%3d   ", value);
         printed += field;
     }
-    EXPECT_EQ(streams.output, printed);
+    for (const DecimalKernel& kernel : usableKernels()) {
+        StringStreams streams;
+        {
+            Console console(streams.streams(), Console::defaultBufferSize, kernel);
+            console.writeInts(values.data(), values.size(), imageField);
+        }
+        EXPECT_TRUE(streams.output == printed) << kernel.name;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "decimal.hpp"
 #include "case_name.hpp"
+#include "usable_kernels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -159,23 +160,7 @@ TEST(DecimalWrites, FieldsAsPrintfWritesThem) {
     }
 }
 
-// ---- The bulk ways: the plain ones, those for SSE2 and, where this build has them and the processor
-// runs them, those for AVX-512, held to each other on every input.
-
-struct BulkWay {
-    const char* name;
-    DecimalKernels kernels;
-};
-
-std::vector<BulkWay> bulkWays() {
-    std::vector<BulkWay> ways{{"plain", {parseInts, formatInts}}, {"SSE2", {parseIntsSse2, formatInts}}};
-#ifdef PROCESSOR_KERNELS
-    if (avx512Usable()) {
-        ways.push_back({"AVX-512", {parseIntsAvx512, formatIntsAvx512}});
-    }
-#endif
-    return ways;
-}
+// ---- The kernels: every one this processor runs, held to the plain ways on every input.
 
 // A text of tokens as the programs meet them, and the odd ones between: numbers of every width with
 // signs and leading zeros, blanks of every kind and length, and now and then a token that only the
@@ -213,7 +198,7 @@ std::string mixedText(std::mt19937& random, std::size_t tokens, int oddPercent) 
 }
 
 TEST(DecimalBulkWays, ReadTheTokensAsTheQuickWayDoesOneByOne) {
-    const std::vector<BulkWay> ways = bulkWays();
+    const std::vector<DecimalKernel> kernels = usableKernels();
     std::mt19937 random(7);
     for (int round = 0; round < 300; ++round) {
         const std::string text = mixedText(random, 1 + random() % 400, round % 3 == 0 ? 0 : 2 + round % 20);
@@ -227,15 +212,15 @@ TEST(DecimalBulkWays, ReadTheTokensAsTheQuickWayDoesOneByOne) {
             const auto count = static_cast<std::size_t>(1 + random() % (round % 4 == 0 ? 3 : 600));
             std::vector<std::int32_t> expected(count);
             const ParsedInts want = parseInts(next, last, expected.data(), count);
-            for (const BulkWay& way : ways) {
-                // Room for count and no more, as the bulk ways may write all of it: the sanitized build
+            for (const DecimalKernel& kernel : kernels) {
+                // Room for count and no more, as a kernel may write all of it: the sanitized build
                 // catches a write behind it.
                 std::vector<std::int32_t> values(count);
-                const ParsedInts got = way.kernels.parseInts(next, last, values.data(), count);
-                ASSERT_EQ(got.count, want.count) << way.name;
-                ASSERT_EQ(got.next, want.next) << way.name;
+                const ParsedInts got = kernel.parseInts(next, last, values.data(), count);
+                ASSERT_EQ(got.count, want.count) << kernel.name;
+                ASSERT_EQ(got.next, want.next) << kernel.name;
                 for (std::size_t k = 0; k < want.count; ++k) {
-                    ASSERT_EQ(values[k], expected[k]) << way.name << ", number " << k;
+                    ASSERT_EQ(values[k], expected[k]) << kernel.name << ", number " << k;
                 }
             }
             // Whatever the bulk way leaves, the careful way takes.
@@ -249,13 +234,10 @@ TEST(DecimalBulkWays, ReadTheTokensAsTheQuickWayDoesOneByOne) {
 }
 
 TEST(DecimalBulkWays, WriteTheFieldsAsFormatIntDoesOneByOne) {
-    const std::vector<BulkWay> ways = bulkWays();
+    const std::vector<DecimalKernel> kernels = usableKernels();
     std::mt19937 random(11);
-    struct Form {
-        std::size_t width;
-        std::string_view separator;
-    };
-    for (const Form form : {Form{3, "   "}, Form{4, "   "}, Form{0, " "}, Form{3, ""}, Form{12, "\n"}}) {
+    for (const FieldForm form :
+         {imageField, FieldForm{4, "   "}, FieldForm{0, " "}, FieldForm{3, ""}, FieldForm{12, "\n"}}) {
         for (int round = 0; round < 100; ++round) {
             // Mostly what an image holds, now and then any 32-bit value.
             std::vector<std::int32_t> values(random() % 200);
@@ -269,13 +251,13 @@ TEST(DecimalBulkWays, WriteTheFieldsAsFormatIntDoesOneByOne) {
                 expected.append(field, formatInt(field, v, form.width));
                 expected += form.separator;
             }
-            for (const BulkWay& way : ways) {
+            for (const DecimalKernel& kernel : kernels) {
                 std::string out(
                     values.size() * formattedRoom(form.width, form.separator.size()) + formatSlack, '\0');
-                const std::size_t size = way.kernels.formatInts(out.data(), values.data(), values.size(),
-                                                                form.width, form.separator);
+                const std::size_t size =
+                    kernel.formatInts(out.data(), values.data(), values.size(), form.width, form.separator);
                 ASSERT_EQ(out.substr(0, size), expected)
-                    << way.name << ", width " << form.width << ", round " << round;
+                    << kernel.name << ", width " << form.width << ", round " << round;
             }
         }
     }

@@ -26,7 +26,8 @@ const Writer writers[] = {
 class FullDisk : public testing::TestWithParam<Writer> {};
 
 TEST_P(FullDisk, OutputThatCannotBeWrittenEndsTheRunWithStatusOne) {
-    const Finished run = runShell("exec " + GetParam().program + " > /dev/full", GetParam().input);
+    const Finished run =
+        runShell("exec " + programCommand(GetParam().program) + " > /dev/full", GetParam().input);
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(run.status, 1);
 }
@@ -41,7 +42,7 @@ TEST(ReaderGoesAway, EndsTheProgramSoonAfter) {
         {PALETTECOUNT, "10000000 0\n"},
     };
     for (const auto& [program, input] : huge) {
-        const Finished run = runShell(program + " | head -c 1", input);
+        const Finished run = runShell(programCommand(program) + " | head -c 1", input);
         EXPECT_EQ(run.output.size(), 1u) << program;
         EXPECT_EQ(run.errors, "");
         EXPECT_EQ(run.status, 0);

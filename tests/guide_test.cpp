@@ -69,6 +69,16 @@ std::vector<Session> guideSessions() {
     return sessions;
 }
 
+// The C library's converter, where it has the module for the code page.
+bool cp1254Convertible() {
+    iconv_t convert = iconv_open("UTF-8", "CP1254");
+    if (convert == reinterpret_cast<iconv_t>(-1)) {
+        return false;
+    }
+    iconv_close(convert);
+    return true;
+}
+
 std::string fromCp1254(const std::string& bytes) {
     iconv_t convert = iconv_open("UTF-8", "CP1254");
     std::string text(bytes.size() * 3, '\0');
@@ -97,17 +107,26 @@ TEST(Guide, SessionsShowWhatTheProgramsWrite) {
     };
     const std::vector<Session> sessions = guideSessions();
     ASSERT_EQ(sessions.size(), replays.size());
+    const bool convertible = cp1254Convertible();
     for (const Session& session : sessions) {
         SCOPED_TRACE(session.command);
         ASSERT_EQ(replays.count(session.command), 1u);
         const Replay& replay = replays.at(session.command);
+        if (replay.turkish && !convertible) {
+            continue;
+        }
         const std::string screen = typedSession(replay.program, replay.typed);
         EXPECT_EQ(replay.turkish ? fromCp1254(screen) : screen, session.screen);
+    }
+    if (!convertible) {
+        GTEST_SKIP()
+            << "the C library here has no CP1254 module for iconv: the Turkish session was not compared";
     }
 }
 
 TEST(Guide, IconvMakesCapturedOutputReadable) {
-    const Finished run = runShell(std::string(MENUCALC) + " | iconv -f CP1254 -t UTF-8", "5 3\n4 1 0\n6\n");
+    const Finished run =
+        runShell(programCommand(MENUCALC) + " | iconv -f CP1254 -t UTF-8", "5 3\n4 1 0\n6\n");
     EXPECT_EQ(run.output, menuWith("\n") + "n! , n değerini giriniz.3! = 3 * 2 * 1 = 6 \n" + menuWith("\n") +
                               "input 1 : input 2 : Sıfıra bölünemez.\n" + menuWith("\n"));
     EXPECT_EQ(run.errors, "");
@@ -120,7 +139,7 @@ TEST(Guide, LuitMakesAnInteractiveSessionReadable) {
     }
     // script gives luit the terminal it needs; the terminal ends lines with a carriage return too.
     const Finished run =
-        runShell("script -qec 'luit -encoding ISO-8859-9 " + std::string(MENUCALC) + "' /dev/null", "6\n");
+        runShell("script -qec 'luit -encoding ISO-8859-9 " + programCommand(MENUCALC) + "' /dev/null", "6\n");
     EXPECT_NE(run.output.find(menuWith("\r\n")), std::string::npos) << run.output;
     EXPECT_EQ(run.status, 0);
 }
@@ -128,9 +147,10 @@ TEST(Guide, LuitMakesAnInteractiveSessionReadable) {
 TEST(Install, ProgramsRunFromTheirInstalledPlace) {
     char prefix[] = "/tmp/konsol-install-XXXXXX";
     ASSERT_NE(mkdtemp(prefix), nullptr);
-    const Finished run = runShell(std::string("cmake --install ") + BUILD_DIR + " --prefix " + prefix +
-                                      " > /dev/null && exec " + prefix + "/bin/dicetable",
-                                  "");
+    const Finished run =
+        runShell(std::string("cmake --install ") + BUILD_DIR + " --prefix " + prefix +
+                     " > /dev/null && exec " + programCommand(std::string(prefix) + "/bin/dicetable"),
+                 "");
     runShell(std::string("rm -rf ") + prefix, "");
     EXPECT_EQ(run.output.substr(0, 20), "Toplam\tOlasilik\n\n3\t0");
     EXPECT_EQ(run.errors, "");

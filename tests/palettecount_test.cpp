@@ -1,7 +1,9 @@
 #include "palettecount.hpp"
 #include "case_name.hpp"
+#include "file_tree.hpp"
 #include "memory.hpp"
 #include "process.hpp"
+#include "reckoning.hpp"
 
 #include <gtest/gtest.h>
 
@@ -90,9 +92,12 @@ TEST(Palettecount, SizesBeyondAMemoryLimitEndInTheMessage) {
 #ifdef SANITIZED_BUILD
     GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
 #endif
+    if (underEmulation()) {
+        GTEST_SKIP() << "the emulator itself needs more address space than the limit leaves";
+    }
     // The row table of the first cannot be had; in the second a row late in the image cannot.
     for (const char* size : {"2147483647 2147483647", "100000 100000"}) {
-        const Finished run = runShell("ulimit -v 200000; exec " + std::string(PALETTECOUNT), size);
+        const Finished run = runShell("ulimit -v 200000; exec " + programCommand(PALETTECOUNT), size);
         EXPECT_EQ(run.output, opening + outOfMemory) << size;
         EXPECT_EQ(run.errors, "");
         EXPECT_EQ(run.status, 255);
@@ -121,15 +126,78 @@ TEST(Palettecount, ImageBeyondWhatTheMachineCanGiveIsRefusedBeforeAnyRequest) {
     EXPECT_EQ(accepting.outstanding(), 0u);
 }
 
-TEST(Palettecount, SizesFarBeyondTheMachineEndInTheMessageAtOnce) {
-    // No limit below the machine's own: only the reckoning stands between these sizes and tens of
-    // gigabytes. The time limit stops a run that starts to build the image after a few gigabytes.
-    for (const char* size : {"2000000000 1", "1000000000 2", "2147483647 2147483647"}) {
-        const Finished run = runShell("exec timeout -s KILL 5 " + std::string(PALETTECOUNT), size);
-        EXPECT_EQ(run.output, opening + outOfMemory) << size;
-        EXPECT_EQ(run.errors, "");
-        EXPECT_EQ(run.status, 255) << size;
+// Sizes whose image no heap of this processor could give: the bytes it needs are beyond what a size
+// holds. On a 32-bit processor they wrap to a small block when reckoned carelessly.
+std::vector<std::string> sizesBeyondTheAddressSpace() {
+    std::vector<std::string> sizes{"2147483647 2147483647"};
+    if (sizeof(void*) == 4) {
+        sizes.insert(sizes.end(), {"1073741825 0", "1073741824 0", "1 1073741824", "2147483647 0",
+                                   "536870912 2", "65536 65537", "2000000000 1", "1000000000 2"});
     }
+    return sizes;
+}
+
+TEST(Palettecount, SizesBeyondTheAddressSpaceAreRefusedBeforeAnyRequest) {
+    for (const std::string& size : sizesBeyondTheAddressSpace()) {
+        FailingHeap heap;
+        const CourseRun run = runCourse(palettecount, size, heap.heap());
+        EXPECT_EQ(run.output, opening + outOfMemory) << size;
+        EXPECT_EQ(run.status, -1) << size;
+        EXPECT_TRUE(heap.requests().empty()) << size;
+        // The program as it runs, with no limit but the machine's, ends at once. The time limit stops a
+        // run that starts to build the image.
+        const Finished program = runShell("exec timeout -s KILL 20 " + programCommand(PALETTECOUNT), size);
+        EXPECT_EQ(program.output, opening + outOfMemory) << size;
+        EXPECT_EQ(program.errors, "");
+        EXPECT_EQ(program.status, 255) << size;
+    }
+}
+
+TEST(Palettecount, SizesFarBeyondTheMachineEndInTheMessageAtOnce) {
+    // A machine of 1 GiB with no swap, as its files tell: only the reckoning stands between these sizes
+    // and tens of gigabytes.
+    const FileTree machine{
+        {"proc/meminfo", "MemTotal: 2097152 kB\nMemAvailable: 1048576 kB\nSwapFree: 0 kB\n"}};
+    const Heap heap = reckonedRuntimeHeap(machine.root().c_str());
+    for (const char* size : {"2000000000 1", "1000000000 2", "40000 10000"}) {
+        const CourseRun run = runCourse(palettecount, size, heap);
+        EXPECT_EQ(run.output, opening + outOfMemory) << size;
+        EXPECT_EQ(run.status, -1) << size;
+    }
+    const CourseRun fits = runCourse(palettecount, "1 3 0 128 255", heap);
+    EXPECT_EQ(fits.status, 0);
+    EXPECT_EQ(fits.output.substr(fits.output.size() - std::size_t{3} * 15),
+              "   0      1   \n 128      1   \n 255      1   \n");
+}
+
+TEST(Palettecount, CountsBeyond32BitsAreTheTrueCounts) {
+    // The counts of an image of more than four billion pixels so far, and one more row.
+    std::vector<std::int32_t> row(10, 0);
+    row.back() = 300;
+    std::int64_t counts[binCount] = {4'294'967'290, 0, 2'147'483'647};
+    countBins(row.data(), 10, counts);
+    EXPECT_EQ(counts[0], 4'294'967'299);
+    EXPECT_EQ(counts[1], 0);
+    EXPECT_EQ(counts[2], 2'147'483'648);
+
+    std::int32_t* const matrix[] = {row.data()};
+    PaletteBin bins[binCount] = {};
+    PaletteBin* const palette[] = {&bins[0], &bins[1], &bins[2]};
+    binPixels(matrix, 1, 10, counts, palette);
+    EXPECT_EQ(bins[0].count, 4'294'967'299);
+    EXPECT_EQ(bins[0].value, 0);
+    EXPECT_EQ(bins[2].value, 300);
+
+    StringStreams streams;
+    {
+        Console console(streams.streams());
+        console.writeInt(bins[0].count, 4);
+        console.writeChar('|');
+        console.writeInt(std::int64_t{-5'000'000'000}, 14);
+        console.writeChar('|');
+        console.writeInt(std::int64_t{12}, 4);
+    }
+    EXPECT_EQ(streams.output, "4294967299|   -5000000000|  12");
 }
 
 TEST(Palettecount, UnreadableEndsReleaseTheImage) {
@@ -144,10 +212,11 @@ TEST(Palettecount, RowsAreUninitialisedAndBinsZeroFilledAndAllReleased) {
     FailingHeap heap;
     const CourseRun run = runCourse(palettecount, "2 3\n0 128 255\n255 0 128\n", heap.heap());
     EXPECT_EQ(run.status, 0);
+    const std::string bin = "zero-filled 1x" + std::to_string(sizeof(PaletteBin));
     EXPECT_EQ(heap.requests(),
-              (std::vector<std::string>{"uninitialised 16", "uninitialised 12", "uninitialised 12",
-                                        "zero-filled 3x8", "zero-filled 1x8", "zero-filled 1x8",
-                                        "zero-filled 1x8"}));
+              (std::vector<std::string>{"uninitialised " + std::to_string(2 * sizeof(int*)),
+                                        "uninitialised 12", "uninitialised 12",
+                                        "zero-filled 3x" + std::to_string(sizeof(int*)), bin, bin, bin}));
     EXPECT_EQ(heap.outstanding(), 0u);
 }
 
@@ -155,7 +224,7 @@ TEST(Palettecount, EmptyRowsAskForNoBlock) {
     FailingHeap heap;
     const CourseRun run = runCourse(palettecount, "3 0\n", heap.heap());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(heap.requests().front(), "uninitialised 24");
+    EXPECT_EQ(heap.requests().front(), "uninitialised " + std::to_string(3 * sizeof(int*)));
     EXPECT_EQ(heap.requests().size(), 5u);
     EXPECT_EQ(heap.outstanding(), 0u);
 }

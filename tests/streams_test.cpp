@@ -73,7 +73,8 @@ TEST_P(SmallStack, RunsWithAStackOf128KiB) {
     GTEST_SKIP() << "the sanitizers' runtimes need a larger stack of their own";
 #endif
     const Finished plain = runProgram(GetParam().program, GetParam().input);
-    const Finished small = runShell("ulimit -s 128 && exec " + GetParam().program, GetParam().input);
+    const Finished small =
+        runShell("ulimit -s 128 && exec " + programCommand(GetParam().program), GetParam().input);
     EXPECT_EQ(small.output, plain.output);
     EXPECT_EQ(small.errors, "");
     EXPECT_EQ(small.status, 0);

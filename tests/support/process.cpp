@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -71,7 +72,7 @@ pid_t spawn(const std::vector<std::string>& arguments, int input, int output, in
     }
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {
         throw std::runtime_error("cannot start " + arguments[0]);
@@ -100,8 +101,32 @@ Finished runArguments(const std::vector<std::string>& arguments, std::string_vie
 
 }  // namespace
 
+std::vector<std::string> programWords(const std::string& program) {
+    std::vector<std::string> words;
+#ifdef EMULATOR
+    std::istringstream emulator(EMULATOR);
+    for (std::string word; emulator >> word;) {
+        words.push_back(word);
+    }
+#endif
+    words.push_back(program);
+    return words;
+}
+
+std::string programCommand(const std::string& program) {
+    std::string command;
+    for (const std::string& word : programWords(program)) {
+        command += (command.empty() ? "" : " ") + word;
+    }
+    return command;
+}
+
+bool underEmulation() {
+    return programWords("").size() > 1;
+}
+
 Finished runProgram(const std::string& program, std::string_view input) {
-    return runArguments({program}, input);
+    return runArguments(programWords(program), input);
 }
 
 Finished runShell(const std::string& command, std::string_view input) {
@@ -140,7 +165,7 @@ std::string typedSession(const std::string& program, const std::vector<std::stri
     openPipe(toProgram);
     const int out = memoryFile("");
     const int err = memoryFile("");
-    const pid_t pid = spawn({program}, toProgram[0], out, err);
+    const pid_t pid = spawn(programWords(program), toProgram[0], out, err);
     std::string screen;
     std::size_t shown = 0;
     for (const std::string& line : lines) {
@@ -165,7 +190,7 @@ Finished runIntoSlowReader(const std::string& program, std::string_view input) {
     ::fcntl(fromProgram[1], F_SETFL, ::fcntl(fromProgram[1], F_GETFL) | O_NONBLOCK);
     const int in = memoryFile(input);
     const int err = memoryFile("");
-    const pid_t pid = spawn({program}, in, fromProgram[1], err);
+    const pid_t pid = spawn(programWords(program), in, fromProgram[1], err);
     ::close(fromProgram[1]);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::string output;
@@ -190,7 +215,7 @@ Finished runWithPiecesApart(const std::string& program, const std::vector<std::s
     ::fcntl(toProgram[0], F_SETFL, ::fcntl(toProgram[0], F_GETFL) | O_NONBLOCK);
     const int out = memoryFile("");
     const int err = memoryFile("");
-    const pid_t pid = spawn({program}, toProgram[0], out, err);
+    const pid_t pid = spawn(programWords(program), toProgram[0], out, err);
     ::close(toProgram[0]);
     for (const std::string& piece : pieces) {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -213,7 +238,7 @@ Dialogue::Dialogue(const std::string& program) {
     openPipe(toProgram);
     openPipe(fromProgram);
     const int errors = memoryFile("");
-    pid_ = spawn({program}, toProgram[0], fromProgram[1], errors);
+    pid_ = spawn(programWords(program), toProgram[0], fromProgram[1], errors);
     ::close(toProgram[0]);
     ::close(fromProgram[1]);
     toProgram_ = toProgram[1];

@@ -13,6 +13,13 @@ struct Finished {
     int status;
 };
 
+// The words that start a program of the build: where the build's programs run under an emulator, the
+// emulator's words first. programCommand is the same as one line for a shell.
+std::vector<std::string> programWords(const std::string& program);
+std::string programCommand(const std::string& program);
+// Whether the build's programs run under an emulator.
+bool underEmulation();
+
 // Runs the program with the given standard input and waits for it to end.
 Finished runProgram(const std::string& program, std::string_view input);
 // The same for a shell command line, for runs under a limit or with a redirection.

@@ -1,0 +1,32 @@
+#include "kernels.hpp"
+
+namespace {
+
+bool always() {
+    return true;
+}
+
+constexpr DecimalKernel kernels[] = {
+#ifdef DECIMAL_KERNEL_AVX512
+    {"AVX-512", avx512Usable, parseIntsAvx512, formatIntsAvx512},
+#endif
+#ifdef DECIMAL_KERNEL_SSE2
+    {"SSE2", always, parseIntsSse2, formatInts},
+#endif
+    {"plain", always, parseInts, formatInts},
+};
+
+}  // namespace
+
+std::span<const DecimalKernel> decimalKernels() {
+    return kernels;
+}
+
+const DecimalKernel& bestDecimalKernel() {
+    for (const DecimalKernel& kernel : kernels) {
+        if (kernel.usable()) {
+            return kernel;
+        }
+    }
+    return kernels[std::size(kernels) - 1];
+}
