@@ -94,7 +94,7 @@ std::size_t roomInControlGroup(const char* root) {
         std::string group(entry.substr(path + 1));
         if (names.empty()) {
             for (;;) {
-                const std::string folder = top + "/sys/fs/cgroup" + group;
+                const std::string folder = (top + "/sys/fs/cgroup").append(group);
                 room =
                     std::min(room, less(limitIn(folder + "/memory.max"), useIn(folder + "/memory.current")));
                 if (group.size() <= 1) {
@@ -107,7 +107,7 @@ std::size_t roomInControlGroup(const char* root) {
         while (!names.empty()) {
             const std::size_t comma = std::min(names.find(','), names.size());
             if (names.substr(0, comma) == "memory") {
-                const std::string folder = top + "/sys/fs/cgroup/memory" + group;
+                const std::string folder = (top + "/sys/fs/cgroup/memory").append(group);
                 room = std::min(room, less(limitIn(folder + "/memory.limit_in_bytes"),
                                            useIn(folder + "/memory.usage_in_bytes")));
             }

@@ -72,7 +72,8 @@ std::vector<Session> guideSessions() {
 // The C library's converter, where it has the module for the code page.
 bool cp1254Convertible() {
     iconv_t convert = iconv_open("UTF-8", "CP1254");
-    if (convert == reinterpret_cast<iconv_t>(-1)) {
+    // iconv_open's own value for a failure.
+    if (convert == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
         return false;
     }
     iconv_close(convert);
