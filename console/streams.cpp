@@ -64,9 +64,11 @@ bool writeStandardOutput(void*, const char* bytes, std::size_t size) {
 Streams standardStreams() {
     // With the default pipe of 64 KiB the writer waits for the reader every few writes; a larger pipe
     // lets both run side by side. Where it cannot be had, the default serves as well.
+#ifdef F_SETPIPE_SZ
     struct stat output {};
     if (::fstat(STDOUT_FILENO, &output) == 0 && S_ISFIFO(output.st_mode)) {
         ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
     }
+#endif
     return {nullptr, readStandardInput, writeStandardOutput, standardInputWaiting};
 }
