@@ -13,6 +13,9 @@ struct Cp1254Text {
     constexpr operator std::string_view() const { return {bytes.data(), size}; }
 };
 
+// Never defined: a call to it cannot be evaluated at compile time, which stops the compilation.
+void letterWithoutWindows1254Byte();
+
 template <std::size_t N>
 consteval Cp1254Text<N> cp1254(const char (&utf8)[N]) {
     struct Letter {
@@ -45,7 +48,7 @@ consteval Cp1254Text<N> cp1254(const char (&utf8)[N]) {
             }
         }
         if (!found) {
-            throw "a letter with no Windows-1254 byte";
+            letterWithoutWindows1254Byte();
         }
     }
     return text;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
+#include <initializer_list>
 #include <string_view>
 
 namespace {
@@ -25,9 +25,33 @@ std::size_t sizeOf(unsigned long long number) {
     return number > SIZE_MAX ? unlimited : static_cast<std::size_t>(number);
 }
 
+// The file at root and the parts after it, opened for reading; null where it is missing or its path is
+// longer than a path may be.
+std::FILE* openUnder(const char* root, std::initializer_list<std::string_view> parts) {
+    char path[4096];
+    std::size_t size = 0;
+    const auto append = [&path, &size](std::string_view part) {
+        if (part.size() >= sizeof path - size) {
+            return false;
+        }
+        std::memcpy(path + size, part.data(), part.size());
+        size += part.size();
+        return true;
+    };
+    if (!append(root)) {
+        return nullptr;
+    }
+    for (const std::string_view part : parts) {
+        if (!append(part)) {
+            return nullptr;
+        }
+    }
+    path[size] = '\0';
+    return std::fopen(path, "r");
+}
+
 // The first number in a file, or otherwise where the file is missing or says "max".
-std::size_t numberIn(const std::string& path, std::size_t otherwise) {
-    std::FILE* file = std::fopen(path.c_str(), "r");
+std::size_t numberIn(std::FILE* file, std::size_t otherwise) {
     if (file == nullptr) {
         return otherwise;
     }
@@ -38,12 +62,12 @@ std::size_t numberIn(const std::string& path, std::size_t otherwise) {
 }
 
 // A limit that is not there limits nothing; a use that is not told is none.
-std::size_t limitIn(const std::string& path) {
-    return numberIn(path, unlimited);
+std::size_t limitIn(std::FILE* file) {
+    return numberIn(file, unlimited);
 }
 
-std::size_t useIn(const std::string& path) {
-    return numberIn(path, 0);
+std::size_t useIn(std::FILE* file) {
+    return numberIn(file, 0);
 }
 
 std::size_t limitOf(int resource) {
@@ -59,7 +83,7 @@ std::size_t limitOf(int resource) {
 std::size_t roomUnderLimits(const char* root) {
     unsigned long long pages = 0;
     unsigned long long dataPages = 0;
-    std::FILE* statm = std::fopen((std::string(root) + "/proc/self/statm").c_str(), "r");
+    std::FILE* statm = openUnder(root, {"/proc/self/statm"});
     if (statm != nullptr) {
         if (std::fscanf(statm, "%llu %*u %*u %*u %*u %llu", &pages, &dataPages) != 2) {
             pages = dataPages = 0;
@@ -75,8 +99,7 @@ std::size_t roomUnderLimits(const char* root) {
 }
 
 std::size_t roomInControlGroup(const char* root) {
-    const std::string top(root);
-    std::FILE* groups = std::fopen((top + "/proc/self/cgroup").c_str(), "r");
+    std::FILE* groups = openUnder(root, {"/proc/self/cgroup"});
     if (groups == nullptr) {
         return unlimited;
     }
@@ -90,26 +113,31 @@ std::size_t roomInControlGroup(const char* root) {
         if (controllers == std::string_view::npos || path == std::string_view::npos) {
             continue;
         }
-        std::string_view names = entry.substr(controllers + 1, path - controllers - 1);
-        std::string group(entry.substr(path + 1));
+        // Cut without substr, whose bounds check would bring in the C++ runtime.
+        std::string_view names(entry.data() + controllers + 1, path - controllers - 1);
+        std::string_view group = entry;
+        group.remove_prefix(path + 1);
         if (names.empty()) {
             for (;;) {
-                const std::string folder = (top + "/sys/fs/cgroup").append(group);
-                room =
-                    std::min(room, less(limitIn(folder + "/memory.max"), useIn(folder + "/memory.current")));
+                room = std::min(room,
+                                less(limitIn(openUnder(root, {"/sys/fs/cgroup", group, "/memory.max"})),
+                                     useIn(openUnder(root, {"/sys/fs/cgroup", group, "/memory.current"}))));
                 if (group.size() <= 1) {
                     break;
                 }
-                group.erase(group.rfind('/'));
+                const std::size_t slash = group.rfind('/');
+                group = slash == std::string_view::npos ? std::string_view()
+                                                        : std::string_view(group.data(), slash);
             }
             continue;
         }
         while (!names.empty()) {
             const std::size_t comma = std::min(names.find(','), names.size());
-            if (names.substr(0, comma) == "memory") {
-                const std::string folder = (top + "/sys/fs/cgroup/memory").append(group);
-                room = std::min(room, less(limitIn(folder + "/memory.limit_in_bytes"),
-                                           useIn(folder + "/memory.usage_in_bytes")));
+            if (std::string_view(names.data(), comma) == "memory") {
+                const std::string_view folder = "/sys/fs/cgroup/memory";
+                room =
+                    std::min(room, less(limitIn(openUnder(root, {folder, group, "/memory.limit_in_bytes"})),
+                                        useIn(openUnder(root, {folder, group, "/memory.usage_in_bytes"}))));
             }
             names.remove_prefix(std::min(comma + 1, names.size()));
         }
@@ -119,7 +147,7 @@ std::size_t roomInControlGroup(const char* root) {
 }
 
 std::size_t roomInMachine(const char* root) {
-    std::FILE* info = std::fopen((std::string(root) + "/proc/meminfo").c_str(), "r");
+    std::FILE* info = openUnder(root, {"/proc/meminfo"});
     if (info == nullptr) {
         return unlimited;
     }
