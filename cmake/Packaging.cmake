@@ -1,7 +1,8 @@
 # cmake --install puts the five programs into PREFIX/bin, their manual pages into share/man/man1 and
-# the documents into share/doc/konsol; cpack makes a .deb and a .tar.gz of them. Each package takes
-# the documents its readers expect: the .deb Debian's copyright file and changelog, the .tar.gz the
-# licence and CHANGELOG.md.
+# README, LICENSE and CHANGELOG.md into share/doc/konsol; cpack makes a .deb and a .tar.gz of them, and
+# the package_source target a tarball of the sources. Each package takes the documents its readers
+# expect: the .deb Debian's copyright file and changelog in place of the licence and CHANGELOG.md, which
+# only it installs, so that they never meet a distribution's own.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                                                 GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(maintainer "konsol developers <konsol@example.org>")
@@ -21,7 +22,7 @@ add_custom_command(OUTPUT ${debian_changelog}.gz
                    DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/packaging/changelog.cmake
                    VERBATIM)
 add_custom_target(debian_changelog ALL DEPENDS ${debian_changelog}.gz)
-install(FILES packaging/copyright ${debian_changelog}.gz DESTINATION ${documents} COMPONENT debian)
+install(FILES packaging/copyright ${debian_changelog}.gz DESTINATION ${documents} COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "konsol developers")
@@ -44,4 +45,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# Packages made again from the same sources are the same bytes: stamped with SOURCE_DATE_EPOCH, or the
+# time of the last commit where it is not set, and with the modes of the .deb's members fixed.
+set(CPACK_KONSOL_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/fixed_modes.cmake)
+
+# The source tarball holds the files of the last commit and nothing else, as git archives them.
+set(CPACK_SOURCE_GENERATOR External)
+set(CPACK_EXTERNAL_REQUESTED_VERSIONS "1.0")
+set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/packaging/source_tarball.cmake)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
 include(CPack)
