@@ -1,8 +1,7 @@
-// The bulk reading of decimals with SSE2, which every x86-64 processor has: the way taken where AVX-512
-// is not. The numbers of a window are found from its bit masks, so that each is converted on its own
-// and none waits for the one before it to be measured.
-#include "byte_classes.hpp"
+// The bulk reading of decimals with SSE2, which every x86-64 processor has: a window's bytes classified
+// sixteen at a time.
 #include "kernels.hpp"
+#include "window_reader.hpp"
 
 #ifdef DECIMAL_KERNEL_SSE2
 
@@ -10,7 +9,6 @@
 
 namespace {
 
-constexpr std::size_t windowSize = 64;
 constexpr std::size_t partSize = 16;
 
 // The bytes from low to high; those from 0x80 up, negative as SSE2 compares them, are never within.
@@ -37,62 +35,10 @@ ByteClasses look(const char* window) {
     return look;
 }
 
-// The numbers of the window that the bulk way takes, by their last digits: those that end inside it,
-// before anything it cannot take (a byte that is no digit, blank or sign, a sign before no digit, or a
-// fifth digit in a row).
-std::uint64_t endsToTake(const ByteClasses& look) {
-    const std::uint64_t d = look.digits;
-    const std::uint64_t fives = d & d << 1 & d << 2 & d << 3 & d << 4;
-    const std::uint64_t unfit = ~(d | look.blanks | look.signs) | (look.signs & ~(d >> 1)) | fives;
-    const std::uint64_t beforeUnfit = (unfit & (0 - unfit)) - 1;
-    const std::uint64_t lastInWindow = std::uint64_t{1} << (windowSize - 1);
-    return d & ~(d >> 1) & beforeUnfit & ~lastInWindow;
-}
-
 }  // namespace
 
-// Windows of 64 bytes from where the last number taken ended; where a window holds no number to take, one
-// token goes the plain way and the windows go on behind it.
 ParsedInts parseIntsSse2(const char* first, const char* last, std::int32_t* values, std::size_t count) {
-    const char* next = first;
-    std::size_t taken = 0;
-    while (taken < count) {
-        ByteClasses here;
-        std::uint64_t ends = 0;
-        if (static_cast<std::size_t>(last - next) >= windowSize) {
-            here = look(next);
-            ends = endsToTake(here);
-        }
-        if (ends == 0) {
-            const ParsedInts one = parseInts(next, last, values + taken, 1);
-            if (one.count == 0) {
-                break;
-            }
-            taken += one.count;
-            next = one.next;
-            continue;
-        }
-        // The k-th number to take begins at the k-th first digit: the window begins at no number's middle.
-        std::uint64_t starts = here.digits & ~(here.digits << 1);
-        const std::uint64_t minusBefore = here.minus << 1;
-        int end = 0;
-        do {
-            end = std::countr_zero(ends);
-            const int start = std::countr_zero(starts);
-            ends &= ends - 1;
-            starts &= starts - 1;
-            // Up to four digits, less '0' each, the first in the lowest byte; the bytes behind the number
-            // are shifted out. One product sums each pair of places as tens and ones, below the second
-            // byte of the pair, and another sums the pairs as hundreds and ones, above the lower half.
-            std::uint32_t number = (loadLittle32(next + start) - 0x30303030U) << (8 * (3 - (end - start)));
-            number = (number * 0x0A01 >> 8) & 0x00FF00FF;
-            number = number * 0x00640001 >> 16;
-            values[taken++] =
-                static_cast<std::int32_t>((minusBefore >> start & 1) != 0 ? 0 - number : number);
-        } while (ends != 0 && taken < count);
-        next += end + 1;
-    }
-    return {next, taken};
+    return parseIntsInWindows<look>(first, last, values, count);
 }
 
 #endif

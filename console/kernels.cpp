@@ -10,9 +10,14 @@ constexpr DecimalKernel kernels[] = {
 #ifdef DECIMAL_KERNEL_AVX512
     {"AVX-512", avx512Usable, parseIntsAvx512, formatIntsAvx512},
 #endif
+#ifdef DECIMAL_KERNEL_AVX2
+    {"AVX2", avx2Usable, parseIntsAvx2, formatInts},
+#endif
 #ifdef DECIMAL_KERNEL_SSE2
     {"SSE2", always, parseIntsSse2, formatInts},
 #endif
+    {"generic", always, parseIntsGeneric, formatInts},
+    // The reference that every other is held to.
     {"plain", always, parseInts, formatInts},
 };
 

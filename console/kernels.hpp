@@ -13,6 +13,7 @@
 
 #if defined(PROCESSOR_KERNELS) && defined(__x86_64__) && defined(__GLIBC__)
 #define DECIMAL_KERNEL_AVX512
+#define DECIMAL_KERNEL_AVX2
 #endif
 #if defined(PROCESSOR_KERNELS) && defined(__SSE2__)
 #define DECIMAL_KERNEL_SSE2
@@ -31,7 +32,8 @@ struct DecimalKernel {
     FormatIntsFunction formatInts;
 };
 
-// Every kernel of this build, the quickest first; the last, the plain ways, runs on any processor.
+// Every kernel of this build, the quickest first; the last two, the generic and the plain ways, run on
+// any processor.
 std::span<const DecimalKernel> decimalKernels();
 
 // The first kernel of the list that this processor can run.
@@ -43,5 +45,10 @@ ParsedInts parseIntsAvx512(const char* first, const char* last, std::int32_t* va
 std::size_t formatIntsAvx512(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
                              std::string_view separator);
 
-// SSE2, which every x86-64 processor has: the numbers of 64 bytes found at once, each converted apart.
+// The readers in windows of 64 bytes, whose numbers are found at once and each converted apart
+// (window_reader.hpp): with AVX2; with SSE2, which every x86-64 processor has; and in portable 64-bit
+// words, on any processor.
+bool avx2Usable();
+ParsedInts parseIntsAvx2(const char* first, const char* last, std::int32_t* values, std::size_t count);
 ParsedInts parseIntsSse2(const char* first, const char* last, std::int32_t* values, std::size_t count);
+ParsedInts parseIntsGeneric(const char* first, const char* last, std::int32_t* values, std::size_t count);

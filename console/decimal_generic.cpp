@@ -1,0 +1,52 @@
+// The bulk reading of decimals in portable C++, for every processor: a window's bytes classified eight at
+// a time in 64-bit words, on either byte order.
+#include "kernels.hpp"
+#include "window_reader.hpp"
+#include "words.hpp"
+
+namespace {
+
+constexpr std::uint64_t topBits = eachByte(0x80);
+constexpr std::uint64_t lowBits = eachByte(0x7F);
+
+// The top bit of each byte whose low seven bits are at least n; no carry crosses a byte.
+std::uint64_t atLeast(std::uint64_t low, std::uint8_t n) {
+    return (low + eachByte(static_cast<std::uint8_t>(0x80 - n))) & topBits;
+}
+
+// The top bit of each byte equal to c.
+std::uint64_t equal(std::uint64_t word, char c) {
+    const std::uint64_t differ = word ^ eachByte(static_cast<std::uint8_t>(c));
+    return ~(((differ & lowBits) + lowBits) | differ) & topBits;
+}
+
+// The top bits of the eight bytes as the eight lowest bits, the first byte lowest.
+std::uint64_t gathered(std::uint64_t tops) {
+    return (tops >> 7) * 0x0102040810204080 >> 56;
+}
+
+ByteClasses look(const char* window) {
+    ByteClasses look;
+    for (std::size_t part = 0; part < windowSize / 8; ++part) {
+        const std::uint64_t word = loadLittle64(window + 8 * part);
+        // Bytes from 0x80 up are neither digits nor blanks.
+        const std::uint64_t ascii = ~word & topBits;
+        const std::uint64_t low = word & lowBits;
+        const std::uint64_t digits = atLeast(low, '0') & ~atLeast(low, '9' + 1) & ascii;
+        const std::uint64_t blanks =
+            equal(word, ' ') | (atLeast(low, '\t') & ~atLeast(low, '\r' + 1) & ascii);
+        const std::uint64_t minus = equal(word, '-');
+        const std::uint64_t signs = minus | equal(word, '+');
+        look.digits |= gathered(digits) << (8 * part);
+        look.blanks |= gathered(blanks) << (8 * part);
+        look.minus |= gathered(minus) << (8 * part);
+        look.signs |= gathered(signs) << (8 * part);
+    }
+    return look;
+}
+
+}  // namespace
+
+ParsedInts parseIntsGeneric(const char* first, const char* last, std::int32_t* values, std::size_t count) {
+    return parseIntsInWindows<look>(first, last, values, count);
+}
