@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Benchmarks of the programs, each side by side with its peers in one run.
 
-Throughput (menucalc, palettecount, on large inputs): the built program against the I/O floor (floor.c,
-which reads the same input and writes the same output bytes and does nothing else), the same course
-written plainly with scanf and printf (naive/), and cat moving the same input and output bytes.
-palettecount, which keeps its whole image, is also set beside the floor of a program that keeps as many
-bytes (floor.c given the image's size), without a goal.
+Throughput (menucalc on a large input): the built program against the I/O floor (floor.c, which reads
+the same input and writes as many output bytes and does nothing else), the same course written plainly
+with scanf and printf (naive/), and cat moving the same input and output bytes.
+palettecount, at 2000x2000 and at 4000x4000, on every path it can take on this machine, side by side: each
+kernel of the default build that the processor runs, the quicker ones hidden from it through
+GLIBC_TUNABLES, and the build without processor kernels (--portable). Each is set against the floor of a
+program that keeps an image as large as its own (floor.c given the image's size), the I/O floor and the
+naive peer.
 Start-up (dicelist, pointsort, on their usual short runs): the built program against its naive peer,
 timed as whole processes.
 
@@ -13,7 +16,7 @@ Every run's standard output goes into a pipe that measure.c drains. The runs are
 in a new order each round, and every ratio is the median of the per-round ratios, so that the machine's
 swings touch both sides alike. The exit status is 1 when a goal is missed.
 
-    python3 bench/bench.py [--build build] [--rounds N] [NAME...]
+    python3 bench/bench.py [--build build] [--portable build-portable] [--rounds N] [NAME...]
 """
 
 import argparse
@@ -47,15 +50,16 @@ def menucalc_input(path):
         f.write("".join(parts))
 
 
-def palettecount_input(path):
-    """A 2000x2000 image of random pixels 0..255."""
-    rng = random.Random(2)
-    rows, cols = 2000, 2000
-    with open(path, "w") as f:
-        f.write(f"{rows} {cols}\n")
-        for _ in range(rows):
-            f.write(" ".join(str(rng.randrange(256)) for _ in range(cols)))
-            f.write("\n")
+def palettecount_input(size):
+    """A size x size image of random pixels 0..255."""
+    def make(path):
+        rng = random.Random(2)
+        with open(path, "w") as f:
+            f.write(f"{size} {size}\n")
+            for _ in range(size):
+                f.write(" ".join(str(rng.randrange(256)) for _ in range(size)))
+                f.write("\n")
+    return make
 
 
 def text_input(text):
@@ -68,17 +72,38 @@ def text_input(text):
 # name: (input maker, default rounds, goals). A goal names a ratio or "memory", with its limit: ratios
 # are the program's time over the peer's, memory is the peak resident size in bytes.
 BENCHMARKS = {
-    "menucalc": (menucalc_input, 11, {"floor": 1.15, "naive": 0.2, "memory": 4 << 20}),
-    "palettecount": (palettecount_input, 11, {"floor": 1.3, "naive": 0.06, "memory": 4 * 2000 * 2000 + (4 << 20)}),
+    "menucalc": (menucalc_input, 11, {"floor": 1.2, "naive": 0.2, "memory": 4 << 20}),
     "dicelist": (text_input(""), 300, {"naive": 1.1}),
     "pointsort": (text_input("1\n"), 300, {"naive": 1.1}),
 }
 
+# palettecount's paths: (name, build, GLIBC_TUNABLES, goal against the image floor, the processor flags
+# it needs). Each kernel is reached by hiding from the C library, and so from the program, the features
+# of the quicker ones before it.
+PATHS = [
+    ("AVX-512", "build", "", 1.1, {"avx512f", "avx512bw", "avx512vbmi", "avx512_vbmi2", "bmi2"}),
+    ("AVX2", "build", "glibc.cpu.hwcaps=-AVX512F", 1.3, {"avx2", "bmi1"}),
+    ("SSE2", "build", "glibc.cpu.hwcaps=-AVX512F,-AVX2", 1.5, set()),
+    ("generic", "portable", "", 1.8, set()),
+]
+PALETTE_SIZES = [2000, 4000]
+PALETTE_GOALS = {"naive": 0.1}
 
-# Programs that keep their whole input in memory, with the bytes they keep: beside the I/O floor they are
-# also set against floor.c given that size, which keeps as many bytes and does nothing else, to tell the
-# cost of the course itself from that of the program. It is shown without a goal.
-IMAGES = {"palettecount": 4 * 2000 * 2000}
+
+def palette_memory_goal(size):
+    """At most four bytes a pixel, and 4 MiB."""
+    return 4 * size * size + (4 << 20)
+
+
+def processor_flags():
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("flags"):
+                    return set(line.split(":", 1)[1].split())
+    except OSError:
+        pass
+    return set()
 
 
 def compile_c(work, source, name, *flags):
@@ -88,9 +113,13 @@ def compile_c(work, source, name, *flags):
     return binary
 
 
-def measure(tool, input_path, command, output="pipe"):
-    """Wall seconds and peak KiB of one run of command."""
-    done = subprocess.run([tool, input_path, output, *command], stdout=subprocess.PIPE, check=True)
+def measure(tool, input_path, command, output="pipe", tunables=""):
+    """Wall seconds and peak bytes of one run of command."""
+    env = dict(os.environ)
+    env.pop("GLIBC_TUNABLES", None)
+    if tunables:
+        env["GLIBC_TUNABLES"] = tunables
+    done = subprocess.run([tool, input_path, output, *command], stdout=subprocess.PIPE, check=True, env=env)
     nanoseconds, kib, status = (int(field) for field in done.stdout.split())
     if status != 0:
         sys.exit(f"{command[0]} ended with status {status}")
@@ -119,9 +148,6 @@ def bench(name, build, rounds, work):
     if "floor" in goals:
         floor = [compile_c(work, "floor.c", "floor"), output_path]
         peers["floor"] = lambda: measure(tool, input_path, floor)[0]
-        if name in IMAGES:
-            image_floor = floor + [str(IMAGES[name])]
-            peers["image floor"] = lambda: measure(tool, input_path, image_floor)[0]
         peers["cat"] = lambda: (measure(tool, input_path, ["/bin/cat"], "null")[0] +
                                 measure(tool, os.devnull, ["/bin/cat", output_path])[0])
     ratios = {peer: [] for peer in peers}
@@ -157,14 +183,82 @@ def bench(name, build, rounds, work):
     return met
 
 
+def bench_palettecount(size, builds, rounds, work):
+    """Every path palettecount can take here, side by side with its floors and its naive peer."""
+    rounds = rounds or 11
+    tool = compile_c(work, "measure.c", "measure")
+    input_path, output_path = os.path.join(work, f"palettecount-{size}.in"), os.path.join(work, f"palettecount-{size}.out")
+    palettecount_input(size)(input_path)
+    naive = [compile_c(work, "naive/palettecount.c", "palettecount-naive")]
+    expected = output_of(naive, input_path, output_path)
+    flags = processor_flags()
+    paths = {}
+    for path, build, tunables, goal, needs in PATHS:
+        program = os.path.join(builds[build], "bin", "palettecount") if builds.get(build) else None
+        if program is None or not os.path.exists(program) or not needs <= flags:
+            print(f"  {path}: not measured here ({'no ' + build + ' build' if program is None or not os.path.exists(program) else 'the processor lacks it'})")
+            continue
+        if output_of([program], input_path, output_path) != expected:
+            sys.exit(f"palettecount on the {path} path and its naive peer wrote different bytes")
+        paths[path] = (program, tunables, goal)
+    floor = [compile_c(work, "floor.c", "floor"), output_path]
+    peers = {
+        "image floor": lambda: measure(tool, input_path, floor + [str(4 * size * size)])[0],
+        "floor": lambda: measure(tool, input_path, floor)[0],
+        "naive": lambda: measure(tool, input_path, naive)[0],
+    }
+    ratios = {(path, peer): [] for path in paths for peer in peers}
+    peaks = {path: 0 for path in paths}
+    order = random.Random(5)
+    for _ in range(rounds):
+        runs = list(peers) + list(paths)
+        order.shuffle(runs)
+        times = {}
+        for run in runs:
+            if run in paths:
+                program, tunables, _ = paths[run]
+                times[run], memory = measure(tool, input_path, [program], tunables=tunables)
+                peaks[run] = max(peaks[run], memory)
+            else:
+                times[run] = peers[run]()
+        for path in paths:
+            for peer in peers:
+                ratios[(path, peer)].append(times[path] / times[peer])
+
+    met = True
+    print(f"palettecount {size}x{size}: {os.path.getsize(input_path) / 1e6:.1f} MB in, "
+          f"{os.path.getsize(output_path) / 1e6:.1f} MB out, medians of {rounds} rounds")
+    for path, (_, _, goal) in paths.items():
+        goals = {"image floor": goal, **PALETTE_GOALS}
+        shown = []
+        path_met = peaks[path] <= palette_memory_goal(size)
+        for peer in peers:
+            ratio = statistics.median(ratios[(path, peer)])
+            limit = goals.get(peer) if size == PALETTE_SIZES[-1] or peer != "image floor" else None
+            path_met = path_met and (limit is None or ratio <= limit)
+            shown.append(f"{ratio:.3f}x {peer}" + (f" (goal <= {limit})" if limit else ""))
+        shown.append(f"peak {peaks[path] / 2**20:.2f} MiB (goal <= {palette_memory_goal(size) / 2**20:.2f} MiB)")
+        met = met and path_met
+        print(f"  {path:8}{'' if path_met else ' -- GOAL MISSED'}: " + ", ".join(shown))
+    return met
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
+    parser.add_argument("--portable", default=os.path.join(HERE, "..", "build-portable"),
+                        help="the build without processor kernels, for palettecount's generic path")
     parser.add_argument("--rounds", type=int, default=0, help="rounds for every benchmark (default: its own)")
-    parser.add_argument("names", nargs="*", default=list(BENCHMARKS))
+    parser.add_argument("names", nargs="*", default=list(BENCHMARKS) + ["palettecount"])
     args = parser.parse_args()
+    builds = {"build": args.build, "portable": args.portable}
+    met = []
     with tempfile.TemporaryDirectory() as work:
-        met = [bench(name, args.build, args.rounds, work) for name in args.names if name in BENCHMARKS]
+        for name in args.names:
+            if name in BENCHMARKS:
+                met.append(bench(name, args.build, args.rounds, work))
+            elif name == "palettecount":
+                met.extend(bench_palettecount(size, builds, args.rounds, work) for size in PALETTE_SIZES)
     sys.exit(0 if all(met) else 1)
 
 

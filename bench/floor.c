@@ -1,12 +1,12 @@
 /* The I/O floor: what any program of the same course must at least do. It reads standard input in
-   1 MiB blocks to its end, then writes the expected output (the file named by its first argument) in
-   256 KiB writes into a 1 MiB pipe, doing nothing else.
+   1 MiB blocks to its end, then writes as many bytes as the expected output (the file named by its first
+   argument) holds, in 512 KiB writes from one buffer that stays in cache, into a 1 MiB pipe, doing
+   nothing else.
 
    Given a size in bytes as its second argument, it is the floor of a program that keeps its whole input
-   as an image of that size, and adds the image's own traffic: the image is taken from fresh memory that
-   may be backed by huge pages, touched up front as the heap's bookkeeping of its rows touches it, written
-   as the input comes in and read back as the output goes out. It neither parses nor formats, so no
-   program that keeps such an image can be faster. */
+   as an image of that size, and adds the image's own traffic: the image is fresh memory that may be
+   backed by huge pages, filled as the input comes in and read back, one load a cache line, as the output
+   goes out. It neither parses nor formats, so no program that keeps such an image can be faster. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdint.h>
@@ -27,16 +27,17 @@ static char* freshImage(size_t imageSize) {
     if (room == MAP_FAILED) return NULL;
     char* image = (char*)(((uintptr_t)room + hugePage - 1) & ~(uintptr_t)(hugePage - 1));
     madvise(image, imageSize, MADV_HUGEPAGE);
-    for (size_t at = 0; at < imageSize; at += 4096) image[at] = 0;
     return image;
 }
 
 int main(int argc, char** argv) {
     static char block[1 << 20];
+    static char piece[1 << 19];
     if (argc < 2) return 2;
     const size_t imageSize = argc > 2 ? strtoull(argv[2], NULL, 10) : 0;
-    struct stat input;
+    struct stat input, expected;
     char* image = NULL;
+    if (stat(argv[1], &expected) != 0) return 2;
     if (imageSize > 0) {
         if (fstat(0, &input) != 0 || input.st_size <= 0 || (image = freshImage(imageSize)) == NULL) return 2;
     }
@@ -51,23 +52,20 @@ int main(int argc, char** argv) {
         }
     }
 
-    int expected = open(argv[1], O_RDONLY);
-    struct stat size;
-    if (expected < 0 || fstat(expected, &size) != 0) return 2;
-    const char* bytes = size.st_size > 0 ? mmap(0, size.st_size, PROT_READ, MAP_PRIVATE, expected, 0) : "";
+    memset(piece, ' ', sizeof piece);
     fcntl(1, F_SETPIPE_SZ, 1 << 20);
     size_t looked = 0;
     volatile unsigned char seen = 0;
-    for (off_t done = 0; done < size.st_size;) {
-        off_t piece = size.st_size - done < (1 << 18) ? size.st_size - done : (1 << 18);
+    for (off_t done = 0; done < expected.st_size;) {
+        off_t size = expected.st_size - done < (off_t)sizeof piece ? expected.st_size - done : (off_t)sizeof piece;
         if (image != NULL) {
             unsigned char sum = 0;
-            for (const size_t now = due(imageSize, done + piece, size.st_size); looked < now; looked += 64) {
+            for (const size_t now = due(imageSize, done + size, expected.st_size); looked < now; looked += 64) {
                 sum = (unsigned char)(sum + image[looked]);
             }
             seen = sum;
         }
-        ssize_t put = write(1, bytes + done, piece);
+        ssize_t put = write(1, piece, size);
         if (put <= 0) return 1;
         done += put;
     }

@@ -86,8 +86,9 @@ private:
 // course leaves behind when it ends at once.
 class BoundedHeap {
 public:
-    static constexpr std::size_t limit = std::size_t{16} << 20;
+    static constexpr std::size_t defaultLimit = std::size_t{16} << 20;
 
+    explicit BoundedHeap(std::size_t limit = defaultLimit) : limit_(limit) {}
     ~BoundedHeap() {
         for (void* block : blocks_) {
             std::free(block);
@@ -101,7 +102,7 @@ private:
         return static_cast<BoundedHeap*>(self)->take(bytes, false);
     }
     static void* allocateZeroed(void* self, std::size_t count, std::size_t size) {
-        if (size != 0 && count > limit / size) {
+        if (size != 0 && count > static_cast<BoundedHeap*>(self)->limit_ / size) {
             return nullptr;
         }
         return static_cast<BoundedHeap*>(self)->take(count * size, true);
@@ -112,11 +113,12 @@ private:
     }
 
     static bool reserve(void* self, std::size_t bytes) {
-        return bytes <= limit - static_cast<BoundedHeap*>(self)->used_;
+        const auto& heap = *static_cast<BoundedHeap*>(self);
+        return bytes <= heap.limit_ - heap.used_;
     }
 
     void* take(std::size_t bytes, bool zeroed) {
-        if (bytes > limit - used_) {
+        if (bytes > limit_ - used_) {
             return nullptr;
         }
         void* block = zeroed ? std::calloc(1, bytes == 0 ? 1 : bytes) : std::malloc(bytes == 0 ? 1 : bytes);
@@ -127,16 +129,19 @@ private:
         return block;
     }
 
+    std::size_t limit_;
     std::size_t used_ = 0;
     // A set, so that releasing the many rows of a large image stays quick.
     std::unordered_set<void*> blocks_;
 };
 
-// Runs a course on the fuzzer's bytes; its status, or nothing when the output cap ended it.
+// Runs a course on the fuzzer's bytes, with a heap of heapLimit bytes; its status, or nothing when the
+// output cap ended it.
 template <typename Course>
-std::optional<int> runFuzzed(const std::uint8_t* data, std::size_t size, Course course) {
+std::optional<int> runFuzzed(const std::uint8_t* data, std::size_t size, Course course,
+                             std::size_t heapLimit = BoundedHeap::defaultLimit) {
     FuzzStreams streams(data, size);
-    BoundedHeap heap;
+    BoundedHeap heap(heapLimit);
     Console console(streams.streams(), streams.bufferSize(), streams.kernel());
     int status = 0;
     try {
