@@ -71,7 +71,24 @@ ParsedInts parseInts(const char* first, const char* last, std::int32_t* values, 
     return {first, taken};
 }
 
-std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
+namespace {
+
+// The image's whole fields of the numbers below 1000, "%3d" and three blanks, in the six lowest bytes of
+// eight, the first lowest.
+constexpr auto imageFields = [] {
+    std::array<std::uint64_t, smallFields.size()> fields{};
+    for (std::size_t n = 0; n < fields.size(); ++n) {
+        fields[n] = (smallFields[n] & 0xFFFFFF) | (eachByte(' ') & ~std::uint64_t{0xFFFFFF});
+    }
+    return fields;
+}();
+
+bool belowThousand(std::int32_t value) {
+    return static_cast<std::uint32_t>(value) < imageFields.size();
+}
+
+// Field by field.
+std::size_t formatEach(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
                        std::string_view separator) {
     // The separator is copied in a piece of fixed size; what lands behind it is overwritten next.
     char gap[widestSeparator] = {};
@@ -90,4 +107,30 @@ std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count,
         size += separator.size();
     }
     return size;
+}
+
+}  // namespace
+
+std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
+                       std::string_view separator) {
+    if (width != imageField.width || separator != imageField.separator) {
+        return formatEach(out, values, count, width, separator);
+    }
+    // The image's fields, four at a time where all four are below 1000: a store each, the last two bytes
+    // of each overwritten by the next.
+    std::size_t size = 0;
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const std::int32_t* four = values + k;
+        if (!(belowThousand(four[0]) & belowThousand(four[1]) & belowThousand(four[2]) &
+              belowThousand(four[3]))) {
+            size += formatEach(out + size, four, 4, width, separator);
+            continue;
+        }
+        for (std::size_t f = 0; f < 4; ++f) {
+            storeLittle64(out + size + 6 * f, imageFields[static_cast<std::size_t>(four[f])]);
+        }
+        size += 24;
+    }
+    return size + formatEach(out + size, values + k, count - k, width, separator);
 }
