@@ -25,23 +25,67 @@ AVX2_KERNEL __m256i within(__m256i bytes, char low, char high) {
                             _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(high + 1)), bytes));
 }
 
-AVX2_KERNEL std::uint64_t bitsOf(__m256i matches, std::size_t part) {
-    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(matches))} << (partSize * part);
+AVX2_KERNEL std::uint64_t bitsOf(__m256i low, __m256i high) {
+    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(low))} |
+           std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << partSize;
 }
 
-AVX2_KERNEL ByteClasses look(const char* window) {
-    ByteClasses look;
-    for (std::size_t part = 0; part < windowSize / partSize; ++part) {
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + partSize * part));
-        const __m256i minus = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('-'));
-        look.digits |= bitsOf(within(bytes, '0', '9'), part);
-        look.blanks |= bitsOf(
-            _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')), within(bytes, '\t', '\r')),
-            part);
-        look.minus |= bitsOf(minus, part);
-        look.signs |= bitsOf(_mm256_or_si256(minus, _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('+'))), part);
+// A window's 64 bytes as two halves.
+struct Halves {
+    __m256i low;
+    __m256i high;
+};
+
+// Byte p of the window takes byte p - shift; the first bytes take nothing, as no number goes on from
+// before a window. Each 16-byte lane takes its front from the lane before it.
+template <int shift>
+AVX2_KERNEL Halves shifted(Halves bytes) {
+    const __m256i beforeLow = _mm256_permute2x128_si256(bytes.low, bytes.low, 0x08);
+    const __m256i beforeHigh = _mm256_permute2x128_si256(bytes.low, bytes.high, 0x21);
+    return {_mm256_alignr_epi8(bytes.low, beforeLow, 16 - shift),
+            _mm256_alignr_epi8(bytes.high, beforeHigh, 16 - shift)};
+}
+
+// Each place and ten times the one before; a place is at most 9, so eight and two times it stay within
+// its byte.
+AVX2_KERNEL __m256i tensAndOnes(__m256i ones, __m256i tens) {
+    return _mm256_add_epi8(ones, _mm256_add_epi8(_mm256_slli_epi16(tens, 3), _mm256_slli_epi16(tens, 1)));
+}
+
+AVX2_KERNEL __m256i equal(__m256i bytes, char c) {
+    return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c));
+}
+
+AVX2_KERNEL __m256i blank(__m256i bytes) {
+    return _mm256_or_si256(equal(bytes, ' '), within(bytes, '\t', '\r'));
+}
+
+// The value of the number, up to four digits, that ends at each byte of the window, in 16-bit lanes: a
+// byte's digit, ten times the one before if that is a digit, and a hundred times the pair two before if
+// those are digits too.
+AVX2_KERNEL void numbersEndingAt(Halves bytes, Halves digits, std::uint16_t (&numbers)[windowSize]) {
+    const __m256i zero = _mm256_set1_epi8('0');
+    const Halves places = {_mm256_and_si256(_mm256_sub_epi8(bytes.low, zero), digits.low),
+                           _mm256_and_si256(_mm256_sub_epi8(bytes.high, zero), digits.high)};
+    const Halves tens = shifted<1>(places);
+    const Halves pairs = {tensAndOnes(places.low, tens.low), tensAndOnes(places.high, tens.high)};
+    const Halves digitBefore = shifted<1>(digits);
+    const Halves digitTwoBefore = shifted<2>(digits);
+    const Halves pairBefore = shifted<2>(pairs);
+    const Halves hundreds = {
+        _mm256_and_si256(pairBefore.low, _mm256_and_si256(digitBefore.low, digitTwoBefore.low)),
+        _mm256_and_si256(pairBefore.high, _mm256_and_si256(digitBefore.high, digitTwoBefore.high))};
+    const __m256i onesAndHundreds = _mm256_set1_epi16(0x6401);
+    const __m256i* const halves[][2] = {{&pairs.low, &hundreds.low}, {&pairs.high, &hundreds.high}};
+    for (std::size_t half = 0; half < 2; ++half) {
+        // Bytes 0 to 15 of the half in the lower lane, 16 to 31 in the upper, before they pair up.
+        const __m256i ones = _mm256_permute4x64_epi64(*halves[half][0], 0xD8);
+        const __m256i hundred = _mm256_permute4x64_epi64(*halves[half][1], 0xD8);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(numbers + partSize * half),
+                           _mm256_maddubs_epi16(_mm256_unpacklo_epi8(ones, hundred), onesAndHundreds));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(numbers + partSize * half + partSize / 2),
+                           _mm256_maddubs_epi16(_mm256_unpackhi_epi8(ones, hundred), onesAndHundreds));
     }
-    return look;
 }
 
 }  // namespace
@@ -51,9 +95,60 @@ bool avx2Usable() {
     return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(BMI1);
 }
 
+// Windows of 64 bytes, as the other readers in windows take them (window_reader.hpp), but each window's
+// numbers are all converted at once, in 16-bit lanes, and each is then only picked out.
 AVX2_KERNEL ParsedInts parseIntsAvx2(const char* first, const char* last, std::int32_t* values,
                                      std::size_t count) {
-    return parseIntsInWindows<look>(first, last, values, count);
+    const char* next = first;
+    std::size_t taken = 0;
+    while (taken < count) {
+        std::uint64_t ends = 0;
+        Halves bytes{};
+        Halves digits{};
+        ByteClasses here;
+        if (static_cast<std::size_t>(last - next) >= windowSize) {
+            bytes = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(next)),
+                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(next + partSize))};
+            digits = {within(bytes.low, '0', '9'), within(bytes.high, '0', '9')};
+            here.digits = bitsOf(digits.low, digits.high);
+            here.blanks = bitsOf(blank(bytes.low), blank(bytes.high));
+            here.minus = bitsOf(equal(bytes.low, '-'), equal(bytes.high, '-'));
+            here.signs = here.minus | bitsOf(equal(bytes.low, '+'), equal(bytes.high, '+'));
+            ends = endsToTake(here);
+        }
+        if (ends == 0) {
+            const ParsedInts one = parseInts(next, last, values + taken, 1);
+            if (one.count == 0) {
+                break;
+            }
+            taken += one.count;
+            next = one.next;
+            continue;
+        }
+        alignas(32) std::uint16_t numbers[windowSize];
+        numbersEndingAt(bytes, digits, numbers);
+        // The digits of negative numbers: from each digit behind a minus along its run of at most four.
+        const std::uint64_t d = here.digits;
+        std::uint64_t negative = d & here.minus << 1;
+        negative |= negative << 1 & d;
+        negative |= negative << 1 & d;
+        negative |= negative << 1 & d;
+        // Where the window's last number ends is known before any is picked out, so that the next
+        // window's look waits on none of them; where values has no room for all, the last taken tells.
+        const auto found = static_cast<std::size_t>(std::popcount(ends));
+        const char* const behind = next + (windowSize - static_cast<std::size_t>(std::countl_zero(ends)));
+        const std::size_t room = std::min(found, count - taken);
+        int end = 0;
+        for (std::size_t k = 0; k < room; ++k) {
+            end = std::countr_zero(ends);
+            ends &= ends - 1;
+            const std::int32_t number = numbers[end];
+            values[taken + k] = (negative >> end & 1) != 0 ? -number : number;
+        }
+        taken += room;
+        next = room == found ? behind : next + end + 1;
+    }
+    return {next, taken};
 }
 
 #endif
