@@ -88,6 +88,20 @@ AVX2_KERNEL void numbersEndingAt(Halves bytes, Halves digits, std::uint16_t (&nu
     }
 }
 
+// The window's byte classes, and the numbers that end at its bytes.
+AVX2_KERNEL ByteClasses convert(const char* window, std::uint16_t (&numbers)[windowSize]) {
+    const Halves bytes = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(window)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + partSize))};
+    const Halves digits = {within(bytes.low, '0', '9'), within(bytes.high, '0', '9')};
+    ByteClasses look;
+    look.digits = bitsOf(digits.low, digits.high);
+    look.blanks = bitsOf(blank(bytes.low), blank(bytes.high));
+    look.minus = bitsOf(equal(bytes.low, '-'), equal(bytes.high, '-'));
+    look.signs = look.minus | bitsOf(equal(bytes.low, '+'), equal(bytes.high, '+'));
+    numbersEndingAt(bytes, digits, numbers);
+    return look;
+}
+
 }  // namespace
 
 bool avx2Usable() {
@@ -95,60 +109,10 @@ bool avx2Usable() {
     return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(BMI1);
 }
 
-// Windows of 64 bytes, as the other readers in windows take them (window_reader.hpp), but each window's
-// numbers are all converted at once, in 16-bit lanes, and each is then only picked out.
-AVX2_KERNEL ParsedInts parseIntsAvx2(const char* first, const char* last, std::int32_t* values,
-                                     std::size_t count) {
-    const char* next = first;
-    std::size_t taken = 0;
-    while (taken < count) {
-        std::uint64_t ends = 0;
-        Halves bytes{};
-        Halves digits{};
-        ByteClasses here;
-        if (static_cast<std::size_t>(last - next) >= windowSize) {
-            bytes = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(next)),
-                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(next + partSize))};
-            digits = {within(bytes.low, '0', '9'), within(bytes.high, '0', '9')};
-            here.digits = bitsOf(digits.low, digits.high);
-            here.blanks = bitsOf(blank(bytes.low), blank(bytes.high));
-            here.minus = bitsOf(equal(bytes.low, '-'), equal(bytes.high, '-'));
-            here.signs = here.minus | bitsOf(equal(bytes.low, '+'), equal(bytes.high, '+'));
-            ends = endsToTake(here);
-        }
-        if (ends == 0) {
-            const ParsedInts one = parseInts(next, last, values + taken, 1);
-            if (one.count == 0) {
-                break;
-            }
-            taken += one.count;
-            next = one.next;
-            continue;
-        }
-        alignas(32) std::uint16_t numbers[windowSize];
-        numbersEndingAt(bytes, digits, numbers);
-        // The digits of negative numbers: from each digit behind a minus along its run of at most four.
-        const std::uint64_t d = here.digits;
-        std::uint64_t negative = d & here.minus << 1;
-        negative |= negative << 1 & d;
-        negative |= negative << 1 & d;
-        negative |= negative << 1 & d;
-        // Where the window's last number ends is known before any is picked out, so that the next
-        // window's look waits on none of them; where values has no room for all, the last taken tells.
-        const auto found = static_cast<std::size_t>(std::popcount(ends));
-        const char* const behind = next + (windowSize - static_cast<std::size_t>(std::countl_zero(ends)));
-        const std::size_t room = std::min(found, count - taken);
-        int end = 0;
-        for (std::size_t k = 0; k < room; ++k) {
-            end = std::countr_zero(ends);
-            ends &= ends - 1;
-            const std::int32_t number = numbers[end];
-            values[taken + k] = (negative >> end & 1) != 0 ? -number : number;
-        }
-        taken += room;
-        next = room == found ? behind : next + end + 1;
-    }
-    return {next, taken};
+// Flattened, so that convert is inlined within the course, with this kernel's instructions.
+[[gnu::flatten]] AVX2_KERNEL ParsedInts parseIntsAvx2(const char* first, const char* last,
+                                                      std::int32_t* values, std::size_t count) {
+    return parseIntsConvertedInWindows<convert>(first, last, values, count);
 }
 
 #endif

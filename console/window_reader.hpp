@@ -72,3 +72,53 @@ template <ByteClasses (*look)(const char* window)>
     }
     return {next, taken};
 }
+
+// The same course for the kernels that convert a window's numbers all at once: convert gives the window's
+// byte classes and, in numbers, the value of the number of up to four digits that ends at each byte (what
+// stands at the other bytes does not matter), and each number is then only picked out.
+template <ByteClasses (*convert)(const char* window, std::uint16_t (&numbers)[windowSize])>
+[[gnu::always_inline]] inline ParsedInts parseIntsConvertedInWindows(const char* first, const char* last,
+                                                                     std::int32_t* values,
+                                                                     std::size_t count) {
+    const char* next = first;
+    std::size_t taken = 0;
+    while (taken < count) {
+        alignas(32) std::uint16_t numbers[windowSize];
+        ByteClasses here;
+        std::uint64_t ends = 0;
+        if (static_cast<std::size_t>(last - next) >= windowSize) {
+            here = convert(next, numbers);
+            ends = endsToTake(here);
+        }
+        if (ends == 0) {
+            const ParsedInts one = parseInts(next, last, values + taken, 1);
+            if (one.count == 0) {
+                break;
+            }
+            taken += one.count;
+            next = one.next;
+            continue;
+        }
+        // The digits of negative numbers: from each digit behind a minus along its run of at most four.
+        const std::uint64_t d = here.digits;
+        std::uint64_t negative = d & here.minus << 1;
+        negative |= negative << 1 & d;
+        negative |= negative << 1 & d;
+        negative |= negative << 1 & d;
+        // Where the window's last number ends is known before any is picked out, so that the next
+        // window's look waits on none of them; where values has no room for all, the last taken tells.
+        const auto found = static_cast<std::size_t>(std::popcount(ends));
+        const char* const behind = next + (windowSize - static_cast<std::size_t>(std::countl_zero(ends)));
+        const std::size_t room = found < count - taken ? found : count - taken;
+        int end = 0;
+        for (std::size_t k = 0; k < room; ++k) {
+            end = std::countr_zero(ends);
+            ends &= ends - 1;
+            const std::int32_t number = numbers[end];
+            values[taken + k] = (negative >> end & 1) != 0 ? -number : number;
+        }
+        taken += room;
+        next = room == found ? behind : next + end + 1;
+    }
+    return {next, taken};
+}
