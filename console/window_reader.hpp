@@ -105,20 +105,27 @@ template <ByteClasses (*convert)(const char* window, std::uint16_t (&numbers)[wi
         negative |= negative << 1 & d;
         negative |= negative << 1 & d;
         negative |= negative << 1 & d;
-        // Where the window's last number ends is known before any is picked out, so that the next
-        // window's look waits on none of them; where values has no room for all, the last taken tells.
-        const auto found = static_cast<std::size_t>(std::popcount(ends));
-        const char* const behind = next + (windowSize - static_cast<std::size_t>(std::countl_zero(ends)));
-        const std::size_t room = found < count - taken ? found : count - taken;
+        // Where values has room for every number a window can hold, all are picked out, and where the
+        // window's last number ends is known before any is, so that the next window's look waits on none
+        // of them; elsewhere the last taken tells.
+        if (count - taken >= windowSize / 2) {
+            next += windowSize - static_cast<std::size_t>(std::countl_zero(ends));
+            do {
+                const int end = std::countr_zero(ends);
+                ends &= ends - 1;
+                const std::int32_t number = numbers[end];
+                values[taken++] = (negative >> end & 1) != 0 ? -number : number;
+            } while (ends != 0);
+            continue;
+        }
         int end = 0;
-        for (std::size_t k = 0; k < room; ++k) {
+        do {
             end = std::countr_zero(ends);
             ends &= ends - 1;
             const std::int32_t number = numbers[end];
-            values[taken + k] = (negative >> end & 1) != 0 ? -number : number;
-        }
-        taken += room;
-        next = room == found ? behind : next + end + 1;
+            values[taken++] = (negative >> end & 1) != 0 ? -number : number;
+        } while (ends != 0 && taken < count);
+        next += end + 1;
     }
     return {next, taken};
 }
