@@ -19,11 +19,15 @@ if(NOT SANITIZE)
   endif()
   if(NOT compiling MATCHES "-f(no-)?stack-protector")
     target_compile_options(hardening INTERFACE -fstack-protector-strong)
+    # MinGW keeps the protector's and the fortified functions' runtime in a library of its own, which the
+    # flag brings into the link.
+    target_link_options(hardening INTERFACE $<$<PLATFORM_ID:Windows>:-fstack-protector-strong>)
   endif()
-  if(NOT linking MATCHES "relro")
+  # Read-only relocations are a matter of ELF; Windows' executables have none of it.
+  if(NOT WIN32 AND NOT linking MATCHES "relro")
     target_link_options(hardening INTERFACE -Wl,-z,relro)
   endif()
-  if(NOT linking MATCHES "-z,now|-z now")
+  if(NOT WIN32 AND NOT linking MATCHES "-z,now|-z now")
     target_link_options(hardening INTERFACE -Wl,-z,now)
   endif()
 endif()

@@ -53,3 +53,29 @@ consteval Cp1254Text<N> cp1254(const char (&utf8)[N]) {
     }
     return text;
 }
+
+// The UTF-16 unit of a Windows-1254 byte, for a console that shows letters in Unicode. The five bytes
+// that the code page leaves undefined stand for the replacement character.
+constexpr char16_t windows1254ToUtf16(unsigned char byte) {
+    constexpr char16_t from0x80[32] = {
+        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0xFFFD, 0x0178,
+    };
+    switch (byte) {
+    case 0xD0:
+        return u'Ğ';
+    case 0xDD:
+        return u'İ';
+    case 0xDE:
+        return u'Ş';
+    case 0xF0:
+        return u'ğ';
+    case 0xFD:
+        return u'ı';
+    case 0xFE:
+        return u'ş';
+    default:
+        return byte >= 0x80 && byte < 0xA0 ? from0x80[byte - 0x80] : char16_t{byte};
+    }
+}

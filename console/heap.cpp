@@ -1,6 +1,5 @@
 #include "heap.hpp"
 
-#include <sys/mman.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +7,9 @@
 
 #if __has_include(<malloc.h>)
 #include <malloc.h>
+#endif
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
 #endif
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 
+// On Linux and other POSIX systems, where the system tells its memory in files:
+
 // The address space, or else the address-space and data limits less what the process already holds
 // under each (root/proc/self/statm).
 std::size_t roomUnderLimits(const char* root);
@@ -22,7 +24,8 @@ std::size_t roomInControlGroup(const char* root);
 // (root/proc/meminfo).
 std::size_t roomInMachine(const char* root);
 
-// The least of the three.
+// The least of the three; on Windows, the least of what the system can still commit, the address space
+// left and the limits of the process's job.
 std::size_t memoryRoom(const char* root);
 
 // The runtime heap, whose reserve refuses at once what goes beyond memoryRoom(root). root must outlive

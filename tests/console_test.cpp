@@ -19,6 +19,28 @@ TEST(Cp1254, TurkishLettersBecomeTheirSingleBytes) {
     EXPECT_EQ(std::string_view(text), "\xFD\xDD\xFE\xDE\xF0\xD0\xE7\xC7\xF6\xD6\xFC\xDC a.");
 }
 
+TEST(Cp1254, EveryByteHasTheUnicodeLetterAConsoleShows) {
+    struct Letter {
+        unsigned char byte;
+        char16_t unicode;
+    };
+    for (const Letter letter :
+         {Letter{'A', u'A'}, Letter{'\n', u'\n'}, Letter{0xFD, u'ı'}, Letter{0xFE, u'ş'}, Letter{0xF0, u'ğ'},
+          Letter{0xE7, u'ç'}, Letter{0xC7, u'Ç'}, Letter{0xF6, u'ö'}, Letter{0xFC, u'ü'}, Letter{0xDD, u'İ'},
+          Letter{0xDE, u'Ş'}, Letter{0xD0, u'Ğ'}, Letter{0x80, u'€'}, Letter{0x9F, u'Ÿ'},
+          Letter{0x81, u'\uFFFD'}}) {
+        EXPECT_EQ(windows1254ToUtf16(letter.byte), letter.unicode) << int{letter.byte};
+    }
+    // Every text the programs write comes back as the letters it was written in.
+    constexpr auto written = cp1254("Çıkış için 6'e basınız. Geçerli bir giriş, lütfen, değerini");
+    const std::string_view text = written;
+    const std::u16string_view letters = u"Çıkış için 6'e basınız. Geçerli bir giriş, lütfen, değerini";
+    ASSERT_EQ(text.size(), letters.size());
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        EXPECT_EQ(windows1254ToUtf16(static_cast<unsigned char>(text[k])), letters[k]) << k;
+    }
+}
+
 TEST(Cp1254, LetterAfterATurkishLetterStaysItself) {
     constexpr auto text = cp1254("için");
     EXPECT_EQ(std::string_view(text), std::string("i\xE7") + "in");
