@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <string>
 
 namespace {
@@ -26,6 +28,7 @@ const Writer writers[] = {
 class FullDisk : public testing::TestWithParam<Writer> {};
 
 TEST_P(FullDisk, OutputThatCannotBeWrittenEndsTheRunWithStatusOne) {
+    SKIP_WITHOUT_POSIX("/dev/full");
     const Finished run =
         runShell("exec " + programCommand(GetParam().program) + " > /dev/full", GetParam().input);
     EXPECT_EQ(run.errors, "");
@@ -37,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, FullDisk, testing::ValuesIn(writers), CaseNam
 // Each of these would write gigabytes: the run ends soon after its reader has gone, or the test's
 // own time limit stops it.
 TEST(ReaderGoesAway, EndsTheProgramSoonAfter) {
+    SKIP_WITHOUT_POSIX("a shell's pipeline into head");
     const std::string huge[][2] = {
         {MENUCALC, "5 2000000000\n"},
         {PALETTECOUNT, "10000000 0\n"},
@@ -47,6 +51,22 @@ TEST(ReaderGoesAway, EndsTheProgramSoonAfter) {
         EXPECT_EQ(run.errors, "");
         EXPECT_EQ(run.status, 0);
     }
+}
+
+// The same over pipes that the test holds: the program stops at once, as it stops on any system when its
+// reader has gone: by SIGPIPE on POSIX systems, with status 1 on Windows.
+TEST(ReaderGoesAway, OverPipesEndsTheProgramAtOnce) {
+    Dialogue dialogue(POINTSORT);
+    ASSERT_TRUE(dialogue.awaitEnding("descending order:"));
+    dialogue.stopReading();
+    dialogue.send("1\n");
+    const Finished run = dialogue.finish();
+    EXPECT_EQ(run.errors, "");
+#ifdef _WIN32
+    EXPECT_EQ(run.status, 1);
+#else
+    EXPECT_EQ(run.status, -SIGPIPE);
+#endif
 }
 
 }  // namespace

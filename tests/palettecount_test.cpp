@@ -95,6 +95,7 @@ TEST(Palettecount, SizesBeyondAMemoryLimitEndInTheMessage) {
     if (underEmulation()) {
         GTEST_SKIP() << "the emulator itself needs more address space than the limit leaves";
     }
+    SKIP_WITHOUT_POSIX("ulimit");
     // The row table of the first cannot be had; in the second a row late in the image cannot.
     for (const char* size : {"2147483647 2147483647", "100000 100000"}) {
         const Finished run = runShell("ulimit -v 200000; exec " + programCommand(PALETTECOUNT), size);
@@ -144,9 +145,13 @@ TEST(Palettecount, SizesBeyondTheAddressSpaceAreRefusedBeforeAnyRequest) {
         EXPECT_EQ(run.output, opening + outOfMemory) << size;
         EXPECT_EQ(run.status, -1) << size;
         EXPECT_TRUE(heap.requests().empty()) << size;
-        // The program as it runs, with no limit but the machine's, ends at once. The time limit stops a
-        // run that starts to build the image.
+        // The program as it runs, with no limit but the machine's, ends at once. Where there is a shell,
+        // its time limit stops a run that starts to build the image.
+#ifdef _WIN32
+        const Finished program = runProgram(PALETTECOUNT, size);
+#else
         const Finished program = runShell("exec timeout -s KILL 20 " + programCommand(PALETTECOUNT), size);
+#endif
         EXPECT_EQ(program.output, opening + outOfMemory) << size;
         EXPECT_EQ(program.errors, "");
         EXPECT_EQ(program.status, 255) << size;
@@ -154,6 +159,7 @@ TEST(Palettecount, SizesBeyondTheAddressSpaceAreRefusedBeforeAnyRequest) {
 }
 
 TEST(Palettecount, SizesFarBeyondTheMachineEndInTheMessageAtOnce) {
+    SKIP_WITHOUT_POSIX("the machine's memory told in files under a root");
     // A machine of 1 GiB with no swap, as its files tell: only the reckoning stands between these sizes
     // and tens of gigabytes.
     const FileTree machine{

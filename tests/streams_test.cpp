@@ -11,6 +11,7 @@
 namespace {
 
 TEST(NonBlockingOutput, SlowReaderThatStartsLateGetsEveryByte) {
+    SKIP_WITHOUT_POSIX("non-blocking descriptors");
     // Some 2 MB of countdown: more than the pipe holds, so the program meets a full pipe many times.
     const std::string input = "5 300000\n1 2 3\n6\n";
     const Finished plain = runProgram(MENUCALC, input);
@@ -38,6 +39,7 @@ const Arrival arrivals[] = {
 class NonBlockingInput : public testing::TestWithParam<Arrival> {};
 
 TEST_P(NonBlockingInput, AnswersArrivingInPiecesGiveThePlainRun) {
+    SKIP_WITHOUT_POSIX("non-blocking descriptors");
     std::string whole;
     for (const std::string& piece : GetParam().pieces) {
         whole += piece;
@@ -72,6 +74,7 @@ TEST_P(SmallStack, RunsWithAStackOf128KiB) {
 #ifdef SANITIZED_BUILD
     GTEST_SKIP() << "the sanitizers' runtimes need a larger stack of their own";
 #endif
+    SKIP_WITHOUT_POSIX("ulimit");
     const Finished plain = runProgram(GetParam().program, GetParam().input);
     const Finished small =
         runShell("ulimit -s 128 && exec " + programCommand(GetParam().program), GetParam().input);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -7,18 +8,19 @@
 #include <system_error>
 #include <utility>
 
-#include <stdlib.h>
-
 // A small tree of files in a fresh temporary folder, removed with the object: the files a system
 // would show, for code that reads them under a root it is given.
 class FileTree {
 public:
     FileTree(std::initializer_list<std::pair<std::string, std::string>> files) {
-        std::string folder = (std::filesystem::temp_directory_path() / "konsol-tree-XXXXXX").string();
-        if (::mkdtemp(folder.data()) == nullptr) {
-            throw std::filesystem::filesystem_error("cannot make a temporary folder", std::error_code());
+        // A name of its own from the clock; create_directory tells whether it was free.
+        for (auto tick = std::chrono::steady_clock::now().time_since_epoch().count();; ++tick) {
+            root_ =
+                (std::filesystem::temp_directory_path() / ("konsol-tree-" + std::to_string(tick))).string();
+            if (std::filesystem::create_directory(root_)) {
+                break;
+            }
         }
-        root_ = folder;
         for (const auto& [path, content] : files) {
             const std::filesystem::path file = std::filesystem::path(root_) / path;
             std::filesystem::create_directories(file.parent_path());

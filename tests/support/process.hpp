@@ -1,12 +1,12 @@
 #pragma once
 
-#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // What a finished program left: its standard output and error, and its exit status (or minus the
-// signal that ended it).
+// signal that ended it). The status of a program that returned a negative value is its low byte, as a
+// POSIX shell shows it, on every system.
 struct Finished {
     std::string output;
     std::string errors;
@@ -22,19 +22,6 @@ bool underEmulation();
 
 // Runs the program with the given standard input and waits for it to end.
 Finished runProgram(const std::string& program, std::string_view input);
-// The same for a shell command line, for runs under a limit or with a redirection.
-Finished runShell(const std::string& command, std::string_view input);
-
-// Runs the program with its standard output a non-blocking pipe, read late and in small pieces, so that
-// the program meets a full pipe again and again.
-Finished runIntoSlowReader(const std::string& program, std::string_view input);
-// Runs the program with its standard input a non-blocking pipe on which the pieces arrive one by one,
-// a pause apart, so that the program finds no input ready again and again.
-Finished runWithPiecesApart(const std::string& program, const std::vector<std::string>& pieces);
-
-// What a terminal shows of a session in which each line is typed once the program waits for input: the
-// program's output with each typed line, and its line end, where the terminal echoes it.
-std::string typedSession(const std::string& program, const std::vector<std::string>& lines);
 
 // A program talked to over pipes, as a person or another program at its console would.
 class Dialogue {
@@ -47,15 +34,46 @@ public:
     // Waits until the output so far ends with text; false when the program ends or stays silent first.
     bool awaitEnding(std::string_view text);
     void send(std::string_view text);
+    // Stops reading the program's output, as a reader that goes away does.
+    void stopReading();
     // Closes the program's input and collects the rest.
     Finished finish();
 
     const std::string& output() const { return output_; }
 
 private:
-    pid_t pid_ = -1;
+#ifdef _WIN32
+    void* process_ = nullptr;
+    void* toProgram_ = nullptr;
+    void* fromProgram_ = nullptr;
+    void* errorsFromProgram_ = nullptr;
+#else
+    int pid_ = -1;
     int toProgram_ = -1;
     int fromProgram_ = -1;
     int errorsFromProgram_ = -1;
+#endif
     std::string output_;
 };
+
+// ---- What follows needs a POSIX system: elsewhere the tests that use it are skipped, with their reason.
+
+#ifdef _WIN32
+#define SKIP_WITHOUT_POSIX(why) GTEST_SKIP() << "needs a POSIX system: " << (why)
+#else
+#define SKIP_WITHOUT_POSIX(why) static_cast<void>(0)
+#endif
+
+// Runs a shell command line, for runs under a limit or with a redirection.
+Finished runShell(const std::string& command, std::string_view input);
+
+// Runs the program with its standard output a non-blocking pipe, read late and in small pieces, so that
+// the program meets a full pipe again and again.
+Finished runIntoSlowReader(const std::string& program, std::string_view input);
+// Runs the program with its standard input a non-blocking pipe on which the pieces arrive one by one,
+// a pause apart, so that the program finds no input ready again and again.
+Finished runWithPiecesApart(const std::string& program, const std::vector<std::string>& pieces);
+
+// What a terminal shows of a session in which each line is typed once the program waits for input: the
+// program's output with each typed line, and its line end, where the terminal echoes it.
+std::string typedSession(const std::string& program, const std::vector<std::string>& lines);

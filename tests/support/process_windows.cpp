@@ -1,0 +1,195 @@
+#include "process.hpp"
+
+#include <windows.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// Long enough for any healthy run on a loaded machine; only a stalled program reaches it.
+constexpr auto silenceLimit = std::chrono::seconds(20);
+
+std::wstring wide(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// A temporary file that a started program inherits as one of its streams; it goes when closed.
+HANDLE temporaryFile(std::string_view content) {
+    wchar_t folder[MAX_PATH];
+    wchar_t path[MAX_PATH];
+    if (GetTempPathW(MAX_PATH, folder) == 0 || GetTempFileNameW(folder, L"kon", 0, path) == 0) {
+        throw std::runtime_error("cannot name a temporary file");
+    }
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    const HANDLE file = CreateFileW(
+        path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw std::runtime_error("cannot make a temporary file");
+    }
+    DWORD put = 0;
+    if (!content.empty() &&
+        (WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &put, nullptr) == 0 ||
+         put != content.size())) {
+        throw std::runtime_error("cannot fill a temporary file");
+    }
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    return file;
+}
+
+// Whatever the handle gives until its end.
+std::string readAll(HANDLE handle) {
+    std::string content;
+    char buffer[1 << 16];
+    DWORD got = 0;
+    while (ReadFile(handle, buffer, sizeof buffer, &got, nullptr) != 0 && got > 0) {
+        content.append(buffer, got);
+    }
+    return content;
+}
+
+std::string readFile(HANDLE file) {
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    return readAll(file);
+}
+
+// A pipe whose end for the program is inherited and whose other end is not.
+void openPipe(HANDLE& reading, HANDLE& writing, bool programReads) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    if (CreatePipe(&reading, &writing, &inherited, 1 << 16) == 0) {
+        throw std::runtime_error("cannot make a pipe");
+    }
+    SetHandleInformation(programReads ? writing : reading, HANDLE_FLAG_INHERIT, 0);
+}
+
+HANDLE start(const std::string& program, HANDLE input, HANDLE output, HANDLE errors) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = errors;
+    PROCESS_INFORMATION started{};
+    std::wstring command = L"\"" + wide(program) + L"\"";
+    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                       &started) == 0) {
+        throw std::runtime_error("cannot start " + program);
+    }
+    CloseHandle(started.hThread);
+    return started.hProcess;
+}
+
+int waitFor(HANDLE process) {
+    WaitForSingleObject(process, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    return static_cast<int>(code & 0xFF);
+}
+
+Finished needsPosix() {
+    throw std::runtime_error("this run needs a POSIX system");
+}
+
+}  // namespace
+
+Finished runProgram(const std::string& program, std::string_view input) {
+    const HANDLE in = temporaryFile(input);
+    const HANDLE out = temporaryFile("");
+    const HANDLE err = temporaryFile("");
+    const int status = waitFor(start(program, in, out, err));
+    Finished finished{readFile(out), readFile(err), status};
+    for (const HANDLE file : {in, out, err}) {
+        CloseHandle(file);
+    }
+    return finished;
+}
+
+Finished runShell(const std::string&, std::string_view) {
+    return needsPosix();
+}
+
+Finished runIntoSlowReader(const std::string&, std::string_view) {
+    return needsPosix();
+}
+
+Finished runWithPiecesApart(const std::string&, const std::vector<std::string>&) {
+    return needsPosix();
+}
+
+std::string typedSession(const std::string&, const std::vector<std::string>&) {
+    return needsPosix().output;
+}
+
+Dialogue::Dialogue(const std::string& program) {
+    HANDLE programInput = nullptr;
+    HANDLE programOutput = nullptr;
+    openPipe(programInput, toProgram_, true);
+    openPipe(fromProgram_, programOutput, false);
+    errorsFromProgram_ = temporaryFile("");
+    process_ = start(program, programInput, programOutput, errorsFromProgram_);
+    CloseHandle(programInput);
+    CloseHandle(programOutput);
+}
+
+Dialogue::~Dialogue() {
+    if (process_ != nullptr) {
+        TerminateProcess(process_, 1);
+        waitFor(process_);
+    }
+    for (const HANDLE handle : {toProgram_, fromProgram_, errorsFromProgram_}) {
+        if (handle != nullptr) {
+            CloseHandle(handle);
+        }
+    }
+}
+
+bool Dialogue::awaitEnding(std::string_view text) {
+    const auto giveUp = std::chrono::steady_clock::now() + silenceLimit;
+    while (!std::string_view(output_).ends_with(text)) {
+        DWORD available = 0;
+        if (PeekNamedPipe(fromProgram_, nullptr, 0, nullptr, &available, nullptr) == 0) {
+            return false;
+        }
+        if (available == 0) {
+            if (std::chrono::steady_clock::now() > giveUp) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        char buffer[4096];
+        DWORD got = 0;
+        if (ReadFile(fromProgram_, buffer, std::min<DWORD>(available, sizeof buffer), &got, nullptr) == 0) {
+            return false;
+        }
+        output_.append(buffer, got);
+    }
+    return true;
+}
+
+void Dialogue::send(std::string_view text) {
+    DWORD put = 0;
+    if (WriteFile(toProgram_, text.data(), static_cast<DWORD>(text.size()), &put, nullptr) == 0 ||
+        put != text.size()) {
+        throw std::runtime_error("cannot write to the program");
+    }
+}
+
+void Dialogue::stopReading() {
+    CloseHandle(fromProgram_);
+    fromProgram_ = nullptr;
+}
+
+Finished Dialogue::finish() {
+    CloseHandle(toProgram_);
+    toProgram_ = nullptr;
+    if (fromProgram_ != nullptr) {
+        output_ += readAll(fromProgram_);
+    }
+    const int status = waitFor(process_);
+    process_ = nullptr;
+    return {output_, readFile(errorsFromProgram_), status};
+}
