@@ -2,13 +2,20 @@
 # README, LICENSE and CHANGELOG.md into share/doc/konsol; cpack makes a .deb and a .tar.gz of them, and
 # the package_source target a tarball of the sources. Each package takes the documents its readers
 # expect: the .deb Debian's copyright file and changelog in place of the licence and CHANGELOG.md, which
-# only it installs, so that they never meet a distribution's own.
+# only it installs, so that they never meet a distribution's own. On Windows cpack makes a .zip instead:
+# one folder with the programs, README, LICENSE, CHANGELOG.md and the manual pages as text.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                                                 GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(maintainer "konsol developers <konsol@example.org>")
-set(documents share/doc/${PROJECT_NAME})
+if(WIN32)
+  set(programs .)
+  set(documents .)
+else()
+  set(programs bin)
+  set(documents share/doc/${PROJECT_NAME})
+endif()
 
-install(TARGETS pointsort palettecount dicetable dicelist menucalc RUNTIME DESTINATION bin COMPONENT programs)
+install(TARGETS pointsort palettecount dicetable dicelist menucalc RUNTIME DESTINATION ${programs} COMPONENT programs)
 add_subdirectory(man)
 install(FILES README.md DESTINATION ${documents} COMPONENT documents)
 install(FILES LICENSE CHANGELOG.md DESTINATION ${documents} COMPONENT archive)
@@ -34,7 +41,11 @@ five points of integer space by their distance from the origin; palettecount
 prints an image as a matrix and counts its pixels in a palette of three bins;
 dicetable and dicelist print the probability of every total of three dice;
 menucalc is a menu calculator for 32-bit integers.")
-set(CPACK_GENERATOR DEB TGZ)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_GENERATOR DEB TGZ)
+endif()
 set(CPACK_STRIP_FILES ON)
 # One package for each generator, made of the components that the options file names for it.
 set(CPACK_DEB_COMPONENT_INSTALL ON)

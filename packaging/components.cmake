@@ -2,7 +2,7 @@
 # the one folder that holds them all.
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_COMPONENTS_ALL programs manuals documents debian)
-elseif(CPACK_GENERATOR STREQUAL "TGZ")
+elseif(CPACK_GENERATOR MATCHES "^(TGZ|ZIP)$")
   set(CPACK_COMPONENTS_ALL programs manuals documents archive)
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 endif()
