@@ -83,8 +83,9 @@ constexpr auto imageFields = [] {
     return fields;
 }();
 
-bool belowThousand(std::int32_t value) {
-    return static_cast<std::uint32_t>(value) < imageFields.size();
+// Negative values the largest of all.
+std::uint32_t unsignedOf(std::int32_t value) {
+    return static_cast<std::uint32_t>(value);
 }
 
 // Field by field.
@@ -122,8 +123,9 @@ std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count,
     std::size_t k = 0;
     for (; k + 4 <= count; k += 4) {
         const std::int32_t* four = values + k;
-        if (!(belowThousand(four[0]) & belowThousand(four[1]) & belowThousand(four[2]) &
-              belowThousand(four[3]))) {
+        const std::uint32_t largest =
+            std::max({unsignedOf(four[0]), unsignedOf(four[1]), unsignedOf(four[2]), unsignedOf(four[3])});
+        if (largest >= imageFields.size()) {
             size += formatEach(out + size, four, 4, width, separator);
             continue;
         }

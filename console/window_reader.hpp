@@ -26,6 +26,14 @@ inline std::uint64_t endsToTake(const ByteClasses& look) {
     return d & ~(d >> 1) & beforeUnfit & ~lastInWindow;
 }
 
+// Where a window holds no number to take: one token the plain way, into value; false where the plain way
+// takes none either.
+inline bool takeOnePlainly(const char*& next, const char* last, std::int32_t& value) {
+    const ParsedInts one = parseInts(next, last, &value, 1);
+    next = one.next;
+    return one.count == 1;
+}
+
 // Windows of 64 bytes from where the last number taken ended; where a window holds no number to take, one
 // token goes the plain way and the windows go on behind it. Inlined whole into each kernel, so that its
 // look is inlined too, with the kernel's instructions.
@@ -42,12 +50,10 @@ template <ByteClasses (*look)(const char* window)>
             ends = endsToTake(here);
         }
         if (ends == 0) {
-            const ParsedInts one = parseInts(next, last, values + taken, 1);
-            if (one.count == 0) {
+            if (!takeOnePlainly(next, last, values[taken])) {
                 break;
             }
-            taken += one.count;
-            next = one.next;
+            ++taken;
             continue;
         }
         // The k-th number to take begins at the k-th first digit: the window begins at no number's middle.
@@ -91,12 +97,10 @@ template <ByteClasses (*convert)(const char* window, std::uint16_t (&numbers)[wi
             ends = endsToTake(here);
         }
         if (ends == 0) {
-            const ParsedInts one = parseInts(next, last, values + taken, 1);
-            if (one.count == 0) {
+            if (!takeOnePlainly(next, last, values[taken])) {
                 break;
             }
-            taken += one.count;
-            next = one.next;
+            ++taken;
             continue;
         }
         // The digits of negative numbers: from each digit behind a minus along its run of at most four.
