@@ -20,10 +20,10 @@ public:
     // ask for less, to meet every buffer edge.
     static constexpr std::size_t defaultBufferSize = std::size_t{1} << 19;
 
-    // Numbers are read and written in bulk by the given kernel: the best this processor runs, or any
-    // other of the list that a test holds to the rest.
+    // Rows of numbers are read and written in bulk by the given kernel: for a program that reads them,
+    // the best this processor runs (bestDecimalKernel), for a test any of the list.
     explicit Console(Streams streams, std::size_t bufferSize = defaultBufferSize,
-                     const DecimalKernel& kernel = bestDecimalKernel());
+                     const DecimalKernel& kernel = plainKernel);
     ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;

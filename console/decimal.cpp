@@ -73,15 +73,11 @@ ParsedInts parseInts(const char* first, const char* last, std::int32_t* values, 
 
 namespace {
 
-// The image's whole fields of the numbers below 1000, "%3d" and three blanks, in the six lowest bytes of
-// eight, the first lowest.
-constexpr auto imageFields = [] {
-    std::array<std::uint64_t, smallFields.size()> fields{};
-    for (std::size_t n = 0; n < fields.size(); ++n) {
-        fields[n] = (smallFields[n] & 0xFFFFFF) | (eachByte(' ') & ~std::uint64_t{0xFFFFFF});
-    }
-    return fields;
-}();
+// The image's whole field of a number below 1000, "%3d" and three blanks, in the six lowest bytes of
+// eight, the first lowest: its three places from the table, and blanks behind.
+std::uint64_t imageFieldOf(std::uint32_t number) {
+    return (smallFields[number] & 0xFFFFFF) | (eachByte(' ') & ~std::uint64_t{0xFFFFFF});
+}
 
 // Negative values the largest of all.
 std::uint32_t unsignedOf(std::int32_t value) {
@@ -125,12 +121,12 @@ std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count,
         const std::int32_t* four = values + k;
         const std::uint32_t largest =
             std::max({unsignedOf(four[0]), unsignedOf(four[1]), unsignedOf(four[2]), unsignedOf(four[3])});
-        if (largest >= imageFields.size()) {
+        if (largest >= smallFields.size()) {
             size += formatEach(out + size, four, 4, width, separator);
             continue;
         }
         for (std::size_t f = 0; f < 4; ++f) {
-            storeLittle64(out + size + 6 * f, imageFields[static_cast<std::size_t>(four[f])]);
+            storeLittle64(out + size + 6 * f, imageFieldOf(unsignedOf(four[f])));
         }
         size += 24;
     }

@@ -2,10 +2,6 @@
 
 namespace {
 
-bool always() {
-    return true;
-}
-
 constexpr DecimalKernel kernels[] = {
 #ifdef DECIMAL_KERNEL_AVX512
     {"AVX-512", avx512Usable, parseIntsAvx512, formatIntsAvx512},
@@ -14,11 +10,11 @@ constexpr DecimalKernel kernels[] = {
     {"AVX2", avx2Usable, parseIntsAvx2, formatInts},
 #endif
 #ifdef DECIMAL_KERNEL_SSE2
-    {"SSE2", always, parseIntsSse2, formatInts},
+    {"SSE2", alwaysUsable, parseIntsSse2, formatInts},
 #endif
-    {"generic", always, parseIntsGeneric, formatInts},
+    {"generic", alwaysUsable, parseIntsGeneric, formatInts},
     // The reference that every other is held to.
-    {"plain", always, parseInts, formatInts},
+    plainKernel,
 };
 
 }  // namespace

@@ -32,6 +32,13 @@ struct DecimalKernel {
     FormatIntsFunction formatInts;
 };
 
+// The plain ways as a kernel: what a console uses unless it is given another, so that a program that
+// reads no rows of numbers links none of the kernels.
+inline bool alwaysUsable() {
+    return true;
+}
+constexpr DecimalKernel plainKernel{"plain", alwaysUsable, parseInts, formatInts};
+
 // Every kernel of this build, the quickest first; the last two, the generic and the plain ways, run on
 // any processor.
 std::span<const DecimalKernel> decimalKernels();

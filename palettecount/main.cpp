@@ -2,6 +2,7 @@
 #include "reckoning.hpp"
 
 int main() {
-    Console console(standardStreams());
+    // The image's rows are read and written by the best kernel this processor runs.
+    Console console(standardStreams(), Console::defaultBufferSize, bestDecimalKernel());
     return palettecount(console, reckonedRuntimeHeap());
 }
