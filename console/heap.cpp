@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 
 #if __has_include(<malloc.h>)
 #include <malloc.h>
