@@ -14,16 +14,40 @@
 
 constexpr std::size_t windowSize = 64;
 
-// The numbers of the window that the bulk way takes, by their last digits: those that end inside it,
-// before anything it cannot take (a byte that is no digit, blank or sign, a sign before no digit, or a
-// fifth digit in a row).
-inline std::uint64_t endsToTake(const ByteClasses& look) {
+constexpr std::uint64_t lastInWindow = std::uint64_t{1} << (windowSize - 1);
+
+// Where the bulk way cannot go on: a byte that is no digit, blank or sign, a sign before no digit, or a
+// fifth digit in a row.
+inline std::uint64_t unfitBytes(const ByteClasses& look) {
     const std::uint64_t d = look.digits;
     const std::uint64_t fives = d & d << 1 & d << 2 & d << 3 & d << 4;
-    const std::uint64_t unfit = ~(d | look.blanks | look.signs) | (look.signs & ~(d >> 1)) | fives;
-    const std::uint64_t beforeUnfit = (unfit & (0 - unfit)) - 1;
-    const std::uint64_t lastInWindow = std::uint64_t{1} << (windowSize - 1);
-    return d & ~(d >> 1) & beforeUnfit & ~lastInWindow;
+    return ~(d | look.blanks | look.signs) | (look.signs & ~(d >> 1)) | fives;
+}
+
+// The bytes before the first of these.
+inline std::uint64_t before(std::uint64_t bytes) {
+    return (bytes & (0 - bytes)) - 1;
+}
+
+// The last digits of the numbers that end inside the window; whether its last byte ends one, the next
+// byte tells.
+inline std::uint64_t numberEnds(std::uint64_t digits) {
+    return digits & ~(digits >> 1) & ~lastInWindow;
+}
+
+// The numbers of the window that the bulk way takes, by their last digits: those that end inside it,
+// before anything it cannot take.
+inline std::uint64_t endsToTake(const ByteClasses& look) {
+    return numberEnds(look.digits) & before(unfitBytes(look));
+}
+
+// The digits of negative numbers: from each digit behind a minus along its run of at most four.
+inline std::uint64_t negativeDigits(const ByteClasses& look) {
+    const std::uint64_t d = look.digits;
+    std::uint64_t negative = d & look.minus << 1;
+    negative |= negative << 1 & d;
+    negative |= negative << 1 & d;
+    return negative | (negative << 1 & d);
 }
 
 // Where a window holds no number to take: one token the plain way, into value; false where the plain way
@@ -81,7 +105,8 @@ template <ByteClasses (*look)(const char* window)>
 
 // The same course for the kernels that convert a window's numbers all at once: convert gives the window's
 // byte classes and, in numbers, the value of the number of up to four digits that ends at each byte (what
-// stands at the other bytes does not matter), and each number is then only picked out.
+// stands at the other bytes does not matter), and each number is then only picked out. The windows run in
+// a loop of their own, with no call in it, so that the kernel's constants stay in its registers.
 template <ByteClasses (*convert)(const char* window, std::uint16_t (&numbers)[windowSize])>
 [[gnu::always_inline]] inline ParsedInts parseIntsConvertedInWindows(const char* first, const char* last,
                                                                      std::int32_t* values,
@@ -89,47 +114,46 @@ template <ByteClasses (*convert)(const char* window, std::uint16_t (&numbers)[wi
     const char* next = first;
     std::size_t taken = 0;
     while (taken < count) {
-        alignas(32) std::uint16_t numbers[windowSize];
-        ByteClasses here;
-        std::uint64_t ends = 0;
-        if (static_cast<std::size_t>(last - next) >= windowSize) {
-            here = convert(next, numbers);
-            ends = endsToTake(here);
-        }
-        if (ends == 0) {
-            if (!takeOnePlainly(next, last, values[taken])) {
+        while (taken < count && static_cast<std::size_t>(last - next) >= windowSize) {
+            alignas(32) std::uint16_t numbers[windowSize];
+            const ByteClasses here = convert(next, numbers);
+            std::uint64_t ends = endsToTake(here);
+            if (ends == 0) {
                 break;
             }
-            ++taken;
-            continue;
-        }
-        // The digits of negative numbers: from each digit behind a minus along its run of at most four.
-        const std::uint64_t d = here.digits;
-        std::uint64_t negative = d & here.minus << 1;
-        negative |= negative << 1 & d;
-        negative |= negative << 1 & d;
-        negative |= negative << 1 & d;
-        // Where values has room for every number a window can hold, all are picked out, and where the
-        // window's last number ends is known before any is, so that the next window's look waits on none
-        // of them; elsewhere the last taken tells.
-        if (count - taken >= windowSize / 2) {
-            next += windowSize - static_cast<std::size_t>(std::countl_zero(ends));
+            const std::uint64_t negative = negativeDigits(here);
+            // Where values has room for every number a window can hold, all are picked out, and where the
+            // window's last number ends is known before any is, so that the next window's look waits on
+            // none of them; elsewhere the last taken tells.
+            if (count - taken >= windowSize / 2) {
+                next += windowSize - static_cast<std::size_t>(std::countl_zero(ends));
+                if ((ends & negative) == 0) {
+                    for (; ends != 0; ends &= ends - 1) {
+                        values[taken++] = numbers[std::countr_zero(ends)];
+                    }
+                    continue;
+                }
+                for (; ends != 0; ends &= ends - 1) {
+                    const int end = std::countr_zero(ends);
+                    const std::int32_t number = numbers[end];
+                    values[taken++] = (negative >> end & 1) != 0 ? -number : number;
+                }
+                continue;
+            }
+            int end = 0;
             do {
-                const int end = std::countr_zero(ends);
+                end = std::countr_zero(ends);
                 ends &= ends - 1;
                 const std::int32_t number = numbers[end];
                 values[taken++] = (negative >> end & 1) != 0 ? -number : number;
-            } while (ends != 0);
-            continue;
+            } while (ends != 0 && taken < count);
+            next += end + 1;
         }
-        int end = 0;
-        do {
-            end = std::countr_zero(ends);
-            ends &= ends - 1;
-            const std::int32_t number = numbers[end];
-            values[taken++] = (negative >> end & 1) != 0 ? -number : number;
-        } while (ends != 0 && taken < count);
-        next += end + 1;
+        // A window with no number to take, or the last bytes: one token the plain way.
+        if (taken == count || !takeOnePlainly(next, last, values[taken])) {
+            break;
+        }
+        ++taken;
     }
     return {next, taken};
 }
