@@ -119,6 +119,7 @@ std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count,
     std::size_t k = 0;
     for (; k + 4 <= count; k += 4) {
         const std::int32_t* four = values + k;
+        __builtin_prefetch(four + valuesAhead);
         const std::uint32_t largest =
             std::max({unsignedOf(four[0]), unsignedOf(four[1]), unsignedOf(four[2]), unsignedOf(four[3])});
         if (largest >= smallFields.size()) {

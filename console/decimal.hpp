@@ -87,6 +87,10 @@ constexpr std::size_t fieldRoom = 24;
 // fieldRoom bytes are free, and returns the places it takes. Bytes behind them may change.
 inline std::size_t formatInt(char* field, std::int32_t value, std::size_t width);
 
+// An image is written long after it was read, from memory that has left the cache. The processor's own
+// prefetching stops at each page's end, so the writers of its fields ask for the values this far ahead.
+constexpr std::size_t valuesAhead = 512;
+
 // Room that formatInts may touch behind what it writes.
 constexpr std::size_t formatSlack = 64;
 constexpr std::size_t widestSeparator = 8;

@@ -205,6 +205,8 @@ AVX512_KERNEL std::size_t formatIntsAvx512(char* out, const std::int32_t* values
     std::size_t size = 0;
     std::size_t k = 0;
     for (; k + batch <= count; k += batch) {
+        __builtin_prefetch(values + k + valuesAhead);
+        __builtin_prefetch(values + k + valuesAhead + batch / 2);
         const __m512i low = _mm512_loadu_si512(values + k);
         const __m512i high = _mm512_loadu_si512(values + k + batch / 2);
         const __m512i thousand = _mm512_set1_epi32(1000);
