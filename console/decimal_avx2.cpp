@@ -115,4 +115,64 @@ bool avx2Usable() {
     return parseIntsConvertedInWindows<convert>(first, last, values, count);
 }
 
+// For the image's fields, "%3d" and three blanks, eight numbers below 1000 at a time; anything else the
+// plain way.
+AVX2_KERNEL std::size_t formatIntsAvx2(char* out, const std::int32_t* values, std::size_t count,
+                                       std::size_t width, std::string_view separator) {
+    if (width != imageField.width || separator != imageField.separator) {
+        return formatInts(out, values, count, width, separator);
+    }
+    constexpr std::size_t batch = 8;
+    constexpr std::size_t fieldSize = 6;
+    // Each number's field stands first as its three places and a blank, in its 32-bit lane. Byte i of the
+    // four fields of a 16-byte lane takes byte 4 * (i / 6) + min(i % 6, 3) of it: the first sixteen by one
+    // shuffle, the last eight by another.
+    const __m256i front = _mm256_setr_epi8(0, 1, 2, 3, 3, 3, 4, 5, 6, 7, 7, 7, 8, 9, 10, 11, 0, 1, 2, 3, 3, 3,
+                                           4, 5, 6, 7, 7, 7, 8, 9, 10, 11);
+    const __m256i back = _mm256_setr_epi8(11, 11, 12, 13, 14, 15, 15, 15, -1, -1, -1, -1, -1, -1, -1, -1, 11,
+                                          11, 12, 13, 14, 15, 15, 15, -1, -1, -1, -1, -1, -1, -1, -1);
+    std::size_t size = 0;
+    std::size_t k = 0;
+    while (k + batch <= count) {
+        // Batches in a loop with no call in it, so that the constants stay in registers.
+        for (; k + batch <= count; k += batch) {
+            __builtin_prefetch(values + k + valuesAhead);
+            const __m256i numbers = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + k));
+            const __m256i largest = _mm256_set1_epi32(999);
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(numbers, largest), numbers)) != -1) {
+                break;
+            }
+            // Quotients by 100 and by 10 as products of the lower 16 bits, exact for every number below
+            // 1000; the upper 16 bits of each lane stay zero.
+            const __m256i hundreds = _mm256_mulhi_epu16(numbers, _mm256_set1_epi32(656));
+            const __m256i tens = _mm256_mulhi_epu16(numbers, _mm256_set1_epi32(6554));
+            const __m256i ten = _mm256_set1_epi32(10);
+            const __m256i middle = _mm256_sub_epi32(tens, _mm256_mullo_epi16(hundreds, ten));
+            const __m256i ones = _mm256_sub_epi32(numbers, _mm256_mullo_epi16(tens, ten));
+            // A place the number reaches shows its digit, 0x30 and more; the others keep the blank, 0x20.
+            const __m256i digit = _mm256_set1_epi32(0x10);
+            const __m256i first = _mm256_and_si256(_mm256_cmpgt_epi32(numbers, _mm256_set1_epi32(99)),
+                                                   _mm256_or_si256(hundreds, digit));
+            const __m256i second = _mm256_and_si256(_mm256_cmpgt_epi32(numbers, _mm256_set1_epi32(9)),
+                                                    _mm256_or_si256(middle, digit));
+            const __m256i fields = _mm256_or_si256(
+                _mm256_or_si256(first, _mm256_slli_epi32(second, 8)),
+                _mm256_or_si256(_mm256_slli_epi32(ones, 16), _mm256_set1_epi32(0x20302020)));
+            const __m256i fronts = _mm256_shuffle_epi8(fields, front);
+            const __m256i backs = _mm256_shuffle_epi8(fields, back);
+            char* const field = out + size;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(field), _mm256_castsi256_si128(fronts));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(field + 16), _mm256_castsi256_si128(backs));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(field + 24), _mm256_extracti128_si256(fronts, 1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(field + 40), _mm256_extracti128_si256(backs, 1));
+            size += batch * fieldSize;
+        }
+        if (k + batch <= count) {
+            size += formatInts(out + size, values + k, batch, width, separator);
+            k += batch;
+        }
+    }
+    return size + formatInts(out + size, values + k, count - k, width, separator);
+}
+
 #endif

@@ -7,7 +7,7 @@ constexpr DecimalKernel kernels[] = {
     {"AVX-512", avx512Usable, parseIntsAvx512, formatIntsAvx512},
 #endif
 #ifdef DECIMAL_KERNEL_AVX2
-    {"AVX2", avx2Usable, parseIntsAvx2, formatInts},
+    {"AVX2", avx2Usable, parseIntsAvx2, formatIntsAvx2},
 #endif
 #ifdef DECIMAL_KERNEL_SSE2
     {"SSE2", alwaysUsable, parseIntsSse2, formatInts},

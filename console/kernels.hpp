@@ -57,5 +57,7 @@ std::size_t formatIntsAvx512(char* out, const std::int32_t* values, std::size_t 
 // words, on any processor.
 bool avx2Usable();
 ParsedInts parseIntsAvx2(const char* first, const char* last, std::int32_t* values, std::size_t count);
+std::size_t formatIntsAvx2(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
+                           std::string_view separator);
 ParsedInts parseIntsSse2(const char* first, const char* last, std::int32_t* values, std::size_t count);
 ParsedInts parseIntsGeneric(const char* first, const char* last, std::int32_t* values, std::size_t count);
