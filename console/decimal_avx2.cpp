@@ -88,16 +88,24 @@ AVX2_KERNEL void numbersEndingAt(Halves bytes, Halves digits, std::uint16_t (&nu
     }
 }
 
-// The window's byte classes, and the numbers that end at its bytes.
+// The window's byte classes, and the numbers that end at its bytes. Most text holds only digits, spaces
+// and line ends; in such a window every other byte is a blank, and only the digits need to be found.
 AVX2_KERNEL ByteClasses convert(const char* window, std::uint16_t (&numbers)[windowSize]) {
     const Halves bytes = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(window)),
                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + partSize))};
     const Halves digits = {within(bytes.low, '0', '9'), within(bytes.high, '0', '9')};
     ByteClasses look;
     look.digits = bitsOf(digits.low, digits.high);
-    look.blanks = bitsOf(blank(bytes.low), blank(bytes.high));
-    look.minus = bitsOf(equal(bytes.low, '-'), equal(bytes.high, '-'));
-    look.signs = look.minus | bitsOf(equal(bytes.low, '+'), equal(bytes.high, '+'));
+    const __m256i usual = _mm256_and_si256(
+        _mm256_or_si256(digits.low, _mm256_or_si256(equal(bytes.low, ' '), equal(bytes.low, '\n'))),
+        _mm256_or_si256(digits.high, _mm256_or_si256(equal(bytes.high, ' '), equal(bytes.high, '\n'))));
+    if (_mm256_movemask_epi8(usual) == -1) {
+        look.blanks = ~look.digits;
+    } else {
+        look.blanks = bitsOf(blank(bytes.low), blank(bytes.high));
+        look.minus = bitsOf(equal(bytes.low, '-'), equal(bytes.high, '-'));
+        look.signs = look.minus | bitsOf(equal(bytes.low, '+'), equal(bytes.high, '+'));
+    }
     numbersEndingAt(bytes, digits, numbers);
     return look;
 }
@@ -155,9 +163,9 @@ AVX2_KERNEL std::size_t formatIntsAvx2(char* out, const std::int32_t* values, st
                                                    _mm256_or_si256(hundreds, digit));
             const __m256i second = _mm256_and_si256(_mm256_cmpgt_epi32(numbers, _mm256_set1_epi32(9)),
                                                     _mm256_or_si256(middle, digit));
-            const __m256i fields = _mm256_or_si256(
-                _mm256_or_si256(first, _mm256_slli_epi32(second, 8)),
-                _mm256_or_si256(_mm256_slli_epi32(ones, 16), _mm256_set1_epi32(0x20302020)));
+            const __m256i fields =
+                _mm256_or_si256(_mm256_or_si256(first, _mm256_slli_epi32(second, 8)),
+                                _mm256_or_si256(_mm256_slli_epi32(ones, 16), _mm256_set1_epi32(0x20302020)));
             const __m256i fronts = _mm256_shuffle_epi8(fields, front);
             const __m256i backs = _mm256_shuffle_epi8(fields, back);
             char* const field = out + size;

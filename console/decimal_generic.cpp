@@ -25,23 +25,43 @@ std::uint64_t gathered(std::uint64_t tops) {
     return (tops >> 7) * 0x0102040810204080 >> 56;
 }
 
-ByteClasses look(const char* window) {
+// The top bit of each digit, of the eight bytes of word.
+std::uint64_t digitsOf(std::uint64_t word) {
+    // Bytes from 0x80 up are no digits.
+    const std::uint64_t low = word & lowBits;
+    return atLeast(low, '0') & ~atLeast(low, '9' + 1) & ~word;
+}
+
+ByteClasses fullLook(const char* window) {
     ByteClasses look;
     for (std::size_t part = 0; part < windowSize / 8; ++part) {
         const std::uint64_t word = loadLittle64(window + 8 * part);
-        // Bytes from 0x80 up are neither digits nor blanks.
-        const std::uint64_t ascii = ~word & topBits;
         const std::uint64_t low = word & lowBits;
-        const std::uint64_t digits = atLeast(low, '0') & ~atLeast(low, '9' + 1) & ascii;
         const std::uint64_t blanks =
-            equal(word, ' ') | (atLeast(low, '\t') & ~atLeast(low, '\r' + 1) & ascii);
+            equal(word, ' ') | (atLeast(low, '\t') & ~atLeast(low, '\r' + 1) & ~word);
         const std::uint64_t minus = equal(word, '-');
         const std::uint64_t signs = minus | equal(word, '+');
-        look.digits |= gathered(digits) << (8 * part);
+        look.digits |= gathered(digitsOf(word)) << (8 * part);
         look.blanks |= gathered(blanks) << (8 * part);
         look.minus |= gathered(minus) << (8 * part);
         look.signs |= gathered(signs) << (8 * part);
     }
+    return look;
+}
+
+// Most text holds only digits, spaces and line ends; in such a window every other byte is a blank, and
+// only the digits need to be found.
+ByteClasses look(const char* window) {
+    ByteClasses look;
+    for (std::size_t part = 0; part < windowSize / 8; ++part) {
+        const std::uint64_t word = loadLittle64(window + 8 * part);
+        const std::uint64_t digits = digitsOf(word);
+        if (((digits | equal(word, ' ') | equal(word, '\n')) & topBits) != topBits) {
+            return fullLook(window);
+        }
+        look.digits |= gathered(digits) << (8 * part);
+    }
+    look.blanks = ~look.digits;
     return look;
 }
 

@@ -71,21 +71,32 @@ void numbersEndingAt(const Parts& bytes, const Parts& digits, std::uint16_t (&nu
     }
 }
 
-// The window's byte classes, and the numbers that end at its bytes.
+// The window's byte classes, and the numbers that end at its bytes. Most text holds only digits, spaces
+// and line ends; in such a window every other byte is a blank, and only the digits need to be found.
 ByteClasses convert(const char* window, std::uint16_t (&numbers)[windowSize]) {
     Parts bytes;
     Parts digits;
     ByteClasses look;
+    __m128i usual = _mm_set1_epi8(-1);
     for (std::size_t part = 0; part < partCount; ++part) {
         bytes[part] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + partSize * part));
         digits[part] = within(bytes[part], '0', '9');
-        const __m128i minus = _mm_cmpeq_epi8(bytes[part], _mm_set1_epi8('-'));
         look.digits |= bitsOf(digits[part], part);
-        look.blanks |= bitsOf(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes[part], _mm_set1_epi8(' ')), within(bytes[part], '\t', '\r')),
-            part);
-        look.minus |= bitsOf(minus, part);
-        look.signs |= bitsOf(_mm_or_si128(minus, _mm_cmpeq_epi8(bytes[part], _mm_set1_epi8('+'))), part);
+        const __m128i spaceOrLineEnd = _mm_or_si128(_mm_cmpeq_epi8(bytes[part], _mm_set1_epi8(' ')),
+                                                    _mm_cmpeq_epi8(bytes[part], _mm_set1_epi8('\n')));
+        usual = _mm_and_si128(usual, _mm_or_si128(digits[part], spaceOrLineEnd));
+    }
+    if (_mm_movemask_epi8(usual) == 0xFFFF) {
+        look.blanks = ~look.digits;
+    } else {
+        for (std::size_t part = 0; part < partCount; ++part) {
+            const __m128i minus = _mm_cmpeq_epi8(bytes[part], _mm_set1_epi8('-'));
+            look.blanks |= bitsOf(_mm_or_si128(_mm_cmpeq_epi8(bytes[part], _mm_set1_epi8(' ')),
+                                               within(bytes[part], '\t', '\r')),
+                                  part);
+            look.minus |= bitsOf(minus, part);
+            look.signs |= bitsOf(_mm_or_si128(minus, _mm_cmpeq_epi8(bytes[part], _mm_set1_epi8('+'))), part);
+        }
     }
     numbersEndingAt(bytes, digits, numbers);
     return look;

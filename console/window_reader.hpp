@@ -7,6 +7,7 @@
 
 #include "byte_classes.hpp"
 #include "decimal.hpp"
+#include "words.hpp"
 
 #include <bit>
 #include <cstddef>
@@ -50,6 +51,16 @@ inline std::uint64_t negativeDigits(const ByteClasses& look) {
     return negative | (negative << 1 & d);
 }
 
+// The number of the length digits, one to four, at digits.
+inline std::uint32_t numberOfDigits(const char* digits, int length) {
+    // The four bytes from the first digit, less '0' each, the first in the lowest byte; the bytes behind
+    // the number are shifted out. One product sums each pair of places as tens and ones, below the second
+    // byte of the pair, and another sums the pairs as hundreds and ones, above the lower half.
+    std::uint32_t number = (loadLittle32(digits) - 0x30303030U) << (8 * (4 - length));
+    number = (number * 0x0A01 >> 8) & 0x00FF00FF;
+    return number * 0x00640001 >> 16;
+}
+
 // Where a window holds no number to take: one token the plain way, into value; false where the plain way
 // takes none either.
 inline bool takeOnePlainly(const char*& next, const char* last, std::int32_t& value) {
@@ -84,20 +95,25 @@ template <ByteClasses (*look)(const char* window)>
         std::uint64_t starts = here.digits & ~(here.digits << 1);
         const std::uint64_t minusBefore = here.minus << 1;
         int end = 0;
-        do {
-            end = std::countr_zero(ends);
-            const int start = std::countr_zero(starts);
-            ends &= ends - 1;
-            starts &= starts - 1;
-            // Up to four digits, less '0' each, the first in the lowest byte; the bytes behind the number
-            // are shifted out. One product sums each pair of places as tens and ones, below the second
-            // byte of the pair, and another sums the pairs as hundreds and ones, above the lower half.
-            std::uint32_t number = (loadLittle32(next + start) - 0x30303030U) << (8 * (3 - (end - start)));
-            number = (number * 0x0A01 >> 8) & 0x00FF00FF;
-            number = number * 0x00640001 >> 16;
-            values[taken++] =
-                static_cast<std::int32_t>((minusBefore >> start & 1) != 0 ? 0 - number : number);
-        } while (ends != 0 && taken < count);
+        if (minusBefore == 0) {
+            do {
+                end = std::countr_zero(ends);
+                const int start = std::countr_zero(starts);
+                ends &= ends - 1;
+                starts &= starts - 1;
+                values[taken++] = static_cast<std::int32_t>(numberOfDigits(next + start, end - start + 1));
+            } while (ends != 0 && taken < count);
+        } else {
+            do {
+                end = std::countr_zero(ends);
+                const int start = std::countr_zero(starts);
+                ends &= ends - 1;
+                starts &= starts - 1;
+                const std::uint32_t number = numberOfDigits(next + start, end - start + 1);
+                values[taken++] =
+                    static_cast<std::int32_t>((minusBefore >> start & 1) != 0 ? 0 - number : number);
+            } while (ends != 0 && taken < count);
+        }
         next += end + 1;
     }
     return {next, taken};

@@ -164,8 +164,9 @@ TEST(DecimalWrites, FieldsAsPrintfWritesThem) {
 
 // A text of tokens as the programs meet them, and the odd ones between: numbers of every width with
 // signs and leading zeros, blanks of every kind and length, and now and then a token that only the
-// careful way takes. Long runs of plain numbers cross many 64-byte edges.
-std::string mixedText(std::mt19937& random, std::size_t tokens, int oddPercent) {
+// careful way takes. Long runs of plain numbers cross many 64-byte edges. An image's text holds only
+// digits, spaces and line ends, which the kernels take a quicker way.
+std::string mixedText(std::mt19937& random, std::size_t tokens, int oddPercent, bool imageText) {
     static const char* const odd[] = {
         "abc",        "-",          "+",           "+-3",         "--5",
         "12x",        "2147483648", "-2147483649", "99999999999", "000000000000001",
@@ -177,13 +178,13 @@ std::string mixedText(std::mt19937& random, std::size_t tokens, int oddPercent) 
     for (std::size_t k = 0; k < tokens; ++k) {
         const std::size_t gap = below(10) < 8 ? 1 : below(70);
         for (std::size_t g = 0; g < gap; ++g) {
-            text += blanks[below(10) < 7 ? 0 : below(6)];
+            text += blanks[below(10) < 7 ? 0 : imageText ? 2 : below(6)];
         }
         if (below(100) < static_cast<std::uint32_t>(oddPercent)) {
             text += odd[below(std::size(odd))];
             continue;
         }
-        const std::size_t sign = below(8);
+        const std::size_t sign = imageText ? 2 : below(8);
         text += sign == 0 ? "-" : sign == 1 ? "+" : "";
         text += std::string(below(8) == 0 ? below(4) : 0, '0');
         // Mostly the short numbers of an image, so that plain blocks run on and meet the long ones.
@@ -197,38 +198,63 @@ std::string mixedText(std::mt19937& random, std::size_t tokens, int oddPercent) 
     return text;
 }
 
+// Reads the text in runs of counts that random picks, every kernel held to the plain way at each run.
+void expectEveryKernelReadsAsThePlainWay(const std::vector<DecimalKernel>& kernels, const std::string& text,
+                                         std::size_t size, std::mt19937& random, std::uint32_t longestRun) {
+    const std::string buffer = withStopMark(text);
+    const char* const last = buffer.data() + size;
+    const char* next = buffer.data();
+    while (next < last) {
+        const auto count = static_cast<std::size_t>(1 + random() % longestRun);
+        std::vector<std::int32_t> expected(count);
+        const ParsedInts want = parseInts(next, last, expected.data(), count);
+        for (const DecimalKernel& kernel : kernels) {
+            // Room for count and no more, as a kernel may write all of it: the sanitized build catches a
+            // write behind it.
+            std::vector<std::int32_t> values(count);
+            const ParsedInts got = kernel.parseInts(next, last, values.data(), count);
+            ASSERT_EQ(got.count, want.count) << kernel.name;
+            ASSERT_EQ(got.next, want.next) << kernel.name;
+            for (std::size_t k = 0; k < want.count; ++k) {
+                ASSERT_EQ(values[k], expected[k]) << kernel.name << ", number " << k;
+            }
+        }
+        // Whatever the bulk way leaves, the careful way takes.
+        next = want.next;
+        if (want.count < count) {
+            TokenScan scan;
+            next = scanToken(scan, next, last);
+        }
+    }
+}
+
 TEST(DecimalBulkWays, ReadTheTokensAsTheQuickWayDoesOneByOne) {
     const std::vector<DecimalKernel> kernels = usableKernels();
     std::mt19937 random(7);
     for (int round = 0; round < 300; ++round) {
-        const std::string text = mixedText(random, 1 + random() % 400, round % 3 == 0 ? 0 : 2 + round % 20);
-        const std::string buffer = withStopMark(text);
+        const bool imageText = round % 5 == 0;
+        const std::string text =
+            mixedText(random, 1 + random() % 400, round % 3 == 0 ? 0 : 2 + round % 20, imageText);
         // The edge of the buffer anywhere, as when the rest has yet to arrive.
         const std::size_t size = round % 2 == 0 ? text.size() : random() % (text.size() + 1);
-        const char* const last = buffer.data() + size;
         SCOPED_TRACE("round " + std::to_string(round) + ": '" + text.substr(0, size) + "'");
-        const char* next = buffer.data();
-        while (next < last) {
-            const auto count = static_cast<std::size_t>(1 + random() % (round % 4 == 0 ? 3 : 600));
-            std::vector<std::int32_t> expected(count);
-            const ParsedInts want = parseInts(next, last, expected.data(), count);
-            for (const DecimalKernel& kernel : kernels) {
-                // Room for count and no more, as a kernel may write all of it: the sanitized build
-                // catches a write behind it.
-                std::vector<std::int32_t> values(count);
-                const ParsedInts got = kernel.parseInts(next, last, values.data(), count);
-                ASSERT_EQ(got.count, want.count) << kernel.name;
-                ASSERT_EQ(got.next, want.next) << kernel.name;
-                for (std::size_t k = 0; k < want.count; ++k) {
-                    ASSERT_EQ(values[k], expected[k]) << kernel.name << ", number " << k;
-                }
-            }
-            // Whatever the bulk way leaves, the careful way takes.
-            next = want.next;
-            if (want.count < count) {
-                TokenScan scan;
-                next = scanToken(scan, next, last);
-            }
+        expectEveryKernelReadsAsThePlainWay(kernels, text, size, random, round % 4 == 0 ? 3 : 600);
+    }
+}
+
+// An image's text is read a quicker way than others: each odd token, at every place of a window in
+// such a text, must stop the kernels where it stops the plain way.
+TEST(DecimalBulkWays, ReadOneOddTokenAnywhereInAnImagesText) {
+    const std::vector<DecimalKernel> kernels = usableKernels();
+    std::mt19937 random(13);
+    const std::string row = "12 0 255 7 99 100 31 5 250 8 64 1 200 33 9 180 77 4 123 6 2 45\n";
+    for (const char* odd :
+         {"-", "-4", "5-3", "+", "+6", "\t", "\r\n", "\v", "\f", "abc", "\x80", "\xff", "12345"}) {
+        // At every place of the first 64 bytes and a little beyond.
+        for (std::size_t place = 0; place < row.size(); ++place) {
+            const std::string text = row.substr(0, place) + " " + odd + " " + row + row + row;
+            SCOPED_TRACE(std::string("'") + odd + "' at " + std::to_string(place));
+            expectEveryKernelReadsAsThePlainWay(kernels, text, text.size(), random, 600);
         }
     }
 }
