@@ -7,8 +7,8 @@ with scanf and printf (naive/), and cat moving the same input and output bytes.
 palettecount, at 2000x2000 and at 4000x4000, on every path it can take on this machine, side by side: each
 kernel of the default build that the processor runs, the quicker ones hidden from it through
 GLIBC_TUNABLES, and the build without processor kernels (--portable). Each is set against the floor of a
-program that keeps an image as large as its own (floor.c given the image's size), the I/O floor and the
-naive peer.
+program that keeps an image as large as its own (floor.c given the image's size) and the I/O floor, both
+run right beside it in each round, and against the naive peer.
 Start-up (dicelist, pointsort, on their usual short runs): the built program against its naive peer,
 timed as whole processes.
 
@@ -210,20 +210,29 @@ def bench_palettecount(size, builds, rounds, work):
     ratios = {(path, peer): [] for path in paths for peer in peers}
     peaks = {path: 0 for path in paths}
     order = random.Random(5)
+    # The machine's pace swings within seconds, so each path runs right beside its own runs of the floors;
+    # the naive peer, slow and far from its goal, runs once a round.
+    floors = [peer for peer in peers if peer != "naive"]
     for _ in range(rounds):
-        runs = list(peers) + list(paths)
-        order.shuffle(runs)
+        turns = list(paths) + ["naive"]
+        order.shuffle(turns)
         times = {}
-        for run in runs:
-            if run in paths:
-                program, tunables, _ = paths[run]
-                times[run], memory = measure(tool, input_path, [program], tunables=tunables)
-                peaks[run] = max(peaks[run], memory)
-            else:
-                times[run] = peers[run]()
+        for turn in turns:
+            if turn == "naive":
+                times["naive"] = peers["naive"]()
+                continue
+            program, tunables, _ = paths[turn]
+            runs = floors + [turn]
+            order.shuffle(runs)
+            for run in runs:
+                if run == turn:
+                    times[turn], memory = measure(tool, input_path, [program], tunables=tunables)
+                    peaks[turn] = max(peaks[turn], memory)
+                else:
+                    times[(turn, run)] = peers[run]()
         for path in paths:
             for peer in peers:
-                ratios[(path, peer)].append(times[path] / times[peer])
+                ratios[(path, peer)].append(times[path] / times[peer if peer == "naive" else (path, peer)])
 
     met = True
     print(f"palettecount {size}x{size}: {os.path.getsize(input_path) / 1e6:.1f} MB in, "
