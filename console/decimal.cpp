@@ -85,8 +85,8 @@ std::uint32_t unsignedOf(std::int32_t value) {
 }
 
 // Field by field. One copy of it serves every call: the image's fields come here only now and then.
-[[gnu::noinline]] std::size_t formatEach(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
-                       std::string_view separator) {
+[[gnu::noinline]] std::size_t formatEach(char* out, const std::int32_t* values, std::size_t count,
+                                         std::size_t width, std::string_view separator) {
     // The separator is copied in a piece of fixed size; what lands behind it is overwritten next.
     char gap[widestSeparator] = {};
     std::memcpy(gap, separator.data(), std::min(separator.size(), sizeof gap));

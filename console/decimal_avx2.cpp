@@ -1,9 +1,13 @@
 // The bulk reading of decimals with AVX2, for the processors that have it; bestDecimalKernel chooses it at
-// run time. A window's bytes are classified thirty-two at a time.
+// run time. A window's bytes are classified thirty-two at a time, and the digits of the numbers that end
+// in each eight of them are gathered by one shuffle into four places each, where two products convert
+// them.
 #include "kernels.hpp"
 #include "window_reader.hpp"
 
 #ifdef DECIMAL_KERNEL_AVX2
+
+#include <array>
 
 #include <immintrin.h>
 
@@ -13,11 +17,14 @@
 #include <sys/platform/x86.h>
 #undef _Bool
 
-#define AVX2_KERNEL __attribute__((target("avx2,bmi")))
+#define AVX2_KERNEL __attribute__((target("avx2,bmi,popcnt")))
 
 namespace {
 
 constexpr std::size_t partSize = 32;
+constexpr std::size_t chunkSize = 8;
+constexpr std::size_t chunkCount = windowSize / chunkSize;
+constexpr std::size_t widestNumber = 4;
 
 // The bytes from low to high; those from 0x80 up, negative as AVX2 compares them, are never within.
 AVX2_KERNEL __m256i within(__m256i bytes, char low, char high) {
@@ -30,28 +37,6 @@ AVX2_KERNEL std::uint64_t bitsOf(__m256i low, __m256i high) {
            std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << partSize;
 }
 
-// A window's 64 bytes as two halves.
-struct Halves {
-    __m256i low;
-    __m256i high;
-};
-
-// Byte p of the window takes byte p - shift; the first bytes take nothing, as no number goes on from
-// before a window. Each 16-byte lane takes its front from the lane before it.
-template <int shift>
-AVX2_KERNEL Halves shifted(Halves bytes) {
-    const __m256i beforeLow = _mm256_permute2x128_si256(bytes.low, bytes.low, 0x08);
-    const __m256i beforeHigh = _mm256_permute2x128_si256(bytes.low, bytes.high, 0x21);
-    return {_mm256_alignr_epi8(bytes.low, beforeLow, 16 - shift),
-            _mm256_alignr_epi8(bytes.high, beforeHigh, 16 - shift)};
-}
-
-// Each place and ten times the one before; a place is at most 9, so eight and two times it stay within
-// its byte.
-AVX2_KERNEL __m256i tensAndOnes(__m256i ones, __m256i tens) {
-    return _mm256_add_epi8(ones, _mm256_add_epi8(_mm256_slli_epi16(tens, 3), _mm256_slli_epi16(tens, 1)));
-}
-
 AVX2_KERNEL __m256i equal(__m256i bytes, char c) {
     return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c));
 }
@@ -60,40 +45,70 @@ AVX2_KERNEL __m256i blank(__m256i bytes) {
     return _mm256_or_si256(equal(bytes, ' '), within(bytes, '\t', '\r'));
 }
 
-// The value of the number, up to four digits, that ends at each byte of the window, in 16-bit lanes: a
-// byte's digit, ten times the one before if that is a digit, and a hundred times the pair two before if
-// those are digits too.
-AVX2_KERNEL void numbersEndingAt(Halves bytes, Halves digits, std::uint16_t (&numbers)[windowSize]) {
-    const __m256i zero = _mm256_set1_epi8('0');
-    const Halves places = {_mm256_and_si256(_mm256_sub_epi8(bytes.low, zero), digits.low),
-                           _mm256_and_si256(_mm256_sub_epi8(bytes.high, zero), digits.high)};
-    const Halves tens = shifted<1>(places);
-    const Halves pairs = {tensAndOnes(places.low, tens.low), tensAndOnes(places.high, tens.high)};
-    const Halves digitBefore = shifted<1>(digits);
-    const Halves digitTwoBefore = shifted<2>(digits);
-    const Halves pairBefore = shifted<2>(pairs);
-    const Halves hundreds = {
-        _mm256_and_si256(pairBefore.low, _mm256_and_si256(digitBefore.low, digitTwoBefore.low)),
-        _mm256_and_si256(pairBefore.high, _mm256_and_si256(digitBefore.high, digitTwoBefore.high))};
-    const __m256i onesAndHundreds = _mm256_set1_epi16(0x6401);
-    const __m256i* const halves[][2] = {{&pairs.low, &hundreds.low}, {&pairs.high, &hundreds.high}};
-    for (std::size_t half = 0; half < 2; ++half) {
-        // Bytes 0 to 15 of the half in the lower lane, 16 to 31 in the upper, before they pair up.
-        const __m256i ones = _mm256_permute4x64_epi64(*halves[half][0], 0xD8);
-        const __m256i hundred = _mm256_permute4x64_epi64(*halves[half][1], 0xD8);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(numbers + partSize * half),
-                           _mm256_maddubs_epi16(_mm256_unpacklo_epi8(ones, hundred), onesAndHundreds));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(numbers + partSize * half + partSize / 2),
-                           _mm256_maddubs_epi16(_mm256_unpackhi_epi8(ones, hundred), onesAndHundreds));
-    }
+// A window's 64 bytes as two halves.
+struct Halves {
+    __m256i low;
+    __m256i high;
+};
+
+// A vector for each pair of eights of a window, the k-th eight in the lower lane of the k-th vector and
+// the (k + 4)-th in its upper lane, where the shuffles within lanes can reach both.
+struct Pairs {
+    __m256i pair[chunkCount / 2];
+};
+
+// The bits of a window, one a byte, as bytes of all ones or zeros.
+AVX2_KERNEL Halves bytesOf(std::uint64_t bits) {
+    // Each byte takes the byte of the bits that holds its own, and keeps only its own bit.
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2,
+                                            2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i own = _mm256_set1_epi64x(0x8040201008040201);
+    const auto half = [&](std::uint32_t part) AVX2_KERNEL {
+        const __m256i bytes = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(part)), spread);
+        return _mm256_cmpeq_epi8(_mm256_and_si256(bytes, own), own);
+    };
+    return {half(static_cast<std::uint32_t>(bits)), half(static_cast<std::uint32_t>(bits >> partSize))};
 }
 
-// The window's byte classes, and the numbers that end at its bytes. Most text holds only digits, spaces
-// and line ends; in such a window every other byte is a blank, and only the digits need to be found.
-AVX2_KERNEL ByteClasses convert(const char* window, std::uint16_t (&numbers)[windowSize]) {
+// For the numbers that end in eight bytes, for every way their ends can fall there: the place of the
+// k-th end in the k-th byte, counted within 16 bytes that begin eight before the eight. At most four end
+// there, as each is followed by a byte that is no digit; a byte with no number holds a place beyond the
+// sixteen, which a shuffle takes as zero.
+constexpr auto endPlaces = [] {
+    std::array<std::uint32_t, 1 << chunkSize> places{};
+    for (std::uint32_t ends = 0; ends < places.size(); ++ends) {
+        std::uint32_t slots = 0xF0F0F0F0;
+        for (std::uint32_t end = 0, slot = 0; end < chunkSize && slot < widestNumber; ++end) {
+            if ((ends >> end & 1) != 0) {
+                slots = (slots & ~(0xFFU << 8 * slot)) | (end + std::uint32_t{chunkSize}) << 8 * slot;
+                ++slot;
+            }
+        }
+        places[ends] = slots;
+    }
+    return places;
+}();
+
+// The window's sixteen-byte pieces that begin eight bytes before each eight: piece k holds, in its lower
+// lane, those of the k-th eight and in its upper lane those of the (k + 4)-th. Before the window stand
+// zeros, which count as leading zeros.
+AVX2_KERNEL Pairs piecesOf(Halves bytes) {
+    const __m256i firstLanes = _mm256_permute2x128_si256(bytes.low, bytes.high, 0x20);
+    const __m256i secondLanes = _mm256_permute2x128_si256(bytes.low, bytes.high, 0x31);
+    const __m256i beforeFirst = _mm256_permute2x128_si256(bytes.low, bytes.low, 0x18);
+    return {{_mm256_alignr_epi8(firstLanes, beforeFirst, chunkSize), firstLanes,
+             _mm256_alignr_epi8(secondLanes, firstLanes, chunkSize), secondLanes}};
+}
+
+// The numbers of the window into into, with their signs: the digits of the numbers that end in each eight
+// bytes are gathered into a 32-bit lane each and converted there, and its four lanes are stored at once.
+// Those behind its last number are written over by the next eight's, or stand in the room behind.
+AVX2_KERNEL WindowNumbers takeWindow(const char* window, std::int32_t* into) {
     const Halves bytes = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(window)),
                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + partSize))};
     const Halves digits = {within(bytes.low, '0', '9'), within(bytes.high, '0', '9')};
+    // Most text holds only digits, spaces and line ends; in such a window every other byte is a blank, and
+    // only the digits need to be found.
     ByteClasses look;
     look.digits = bitsOf(digits.low, digits.high);
     const __m256i usual = _mm256_and_si256(
@@ -106,21 +121,70 @@ AVX2_KERNEL ByteClasses convert(const char* window, std::uint16_t (&numbers)[win
         look.minus = bitsOf(equal(bytes.low, '-'), equal(bytes.high, '-'));
         look.signs = look.minus | bitsOf(equal(bytes.low, '+'), equal(bytes.high, '+'));
     }
-    numbersEndingAt(bytes, digits, numbers);
-    return look;
+    const std::uint64_t ends = endsToTake(look);
+    const std::size_t reach = reachOf(ends);
+    // Each digit less '0', and all ones where no digit stands.
+    const __m256i zero = _mm256_set1_epi8('0');
+    const Halves places = {_mm256_or_si256(_mm256_sub_epi8(bytes.low, zero),
+                                           _mm256_andnot_si256(digits.low, _mm256_set1_epi8(-1))),
+                           _mm256_or_si256(_mm256_sub_epi8(bytes.high, zero),
+                                           _mm256_andnot_si256(digits.high, _mm256_set1_epi8(-1)))};
+    const Pairs pieces = piecesOf(places);
+    // Each end's place stands in the last of the four bytes of its lane, and the three before it follow.
+    const __m256i fourEach = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 0, 0, 0, 0, 1,
+                                              1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+    const __m256i back = _mm256_set1_epi32(0x00FFFEFD);
+    Pairs gather;
+    Pairs numbers;
+    for (std::size_t k = 0; k < chunkCount / 2; ++k) {
+        const auto slotsOf = [&](std::size_t chunk) AVX2_KERNEL {
+            return _mm_cvtsi32_si128(static_cast<int>(endPlaces[ends >> (chunkSize * chunk) & 0xFF]));
+        };
+        gather.pair[k] = _mm256_add_epi8(
+            _mm256_shuffle_epi8(_mm256_set_m128i(slotsOf(k + chunkCount / 2), slotsOf(k)), fourEach), back);
+        const __m256i gathered = _mm256_shuffle_epi8(pieces.pair[k], gather.pair[k]);
+        // A place is kept where it and every place up to the end are digits: where none stands behind it
+        // in its lane.
+        __m256i cut = _mm256_cmpgt_epi8(_mm256_setzero_si256(), gathered);
+        cut = _mm256_or_si256(cut, _mm256_srli_epi32(cut, 8));
+        cut = _mm256_or_si256(cut, _mm256_srli_epi32(cut, 16));
+        const __m256i kept = _mm256_andnot_si256(cut, gathered);
+        numbers.pair[k] = _mm256_madd_epi16(_mm256_maddubs_epi16(kept, _mm256_set1_epi16(0x010A)),
+                                            _mm256_set1_epi32(0x00010064));
+    }
+    const std::uint64_t negative = negativeDigits(look) & ends;
+    if (negative != 0) {
+        // Each lane takes the sign of its number from the byte of its end, as its digits were taken.
+        const Pairs minus = piecesOf(bytesOf(negative));
+        for (std::size_t k = 0; k < chunkCount / 2; ++k) {
+            const __m256i sign = _mm256_srai_epi32(_mm256_shuffle_epi8(minus.pair[k], gather.pair[k]), 31);
+            numbers.pair[k] = _mm256_sub_epi32(_mm256_xor_si256(numbers.pair[k], sign), sign);
+        }
+    }
+    // In the order of the window: the lower lanes, then the upper.
+    std::size_t count = 0;
+    for (std::size_t chunk = 0; chunk < chunkCount; ++chunk) {
+        const __m256i four = numbers.pair[chunk % (chunkCount / 2)];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(into + count), chunk < chunkCount / 2
+                                                                       ? _mm256_castsi256_si128(four)
+                                                                       : _mm256_extracti128_si256(four, 1));
+        count += static_cast<std::size_t>(
+            _mm_popcnt_u32(static_cast<std::uint32_t>(ends >> (chunkSize * chunk) & 0xFF)));
+    }
+    return {ends, reach, count};
 }
 
 }  // namespace
 
 bool avx2Usable() {
     // What the C library found at start-up, which honours GLIBC_TUNABLES.
-    return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(BMI1);
+    return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(BMI1) && CPU_FEATURE_ACTIVE(POPCNT);
 }
 
-// Flattened, so that convert is inlined within the course, with this kernel's instructions.
+// Flattened, so that takeWindow is inlined within the course, with this kernel's instructions.
 [[gnu::flatten]] AVX2_KERNEL ParsedInts parseIntsAvx2(const char* first, const char* last,
                                                       std::int32_t* values, std::size_t count) {
-    return parseIntsConvertedInWindows<convert>(first, last, values, count);
+    return parseIntsInWindows<takeWindow>(first, last, values, count);
 }
 
 // For the image's fields, "%3d" and three blanks, eight numbers below 1000 at a time; anything else the

@@ -65,8 +65,43 @@ ByteClasses look(const char* window) {
     return look;
 }
 
+// The number of the length digits, one to four, at digits.
+std::uint32_t numberOfDigits(const char* digits, int length) {
+    // The four bytes from the first digit, less '0' each, the first in the lowest byte; the bytes behind
+    // the number are shifted out. One product sums each pair of places as tens and ones, below the second
+    // byte of the pair, and another sums the pairs as hundreds and ones, above the lower half.
+    std::uint32_t number = (loadLittle32(digits) - 0x30303030U) << (8 * (4 - length));
+    number = (number * 0x0A01 >> 8) & 0x00FF00FF;
+    return number * 0x00640001 >> 16;
+}
+
+// Each number of the window on its own, from its first digit to its last.
+WindowNumbers takeWindow(const char* window, std::int32_t* into) {
+    const ByteClasses here = look(window);
+    const std::uint64_t ends = endsToTake(here);
+    const std::size_t reach = reachOf(ends);
+    // The k-th number to take begins at the k-th first digit: the window begins at no number's middle.
+    std::uint64_t starts = here.digits & ~(here.digits << 1);
+    std::size_t count = 0;
+    const std::uint64_t minusBefore = here.minus << 1;
+    if (minusBefore == 0) {
+        for (std::uint64_t rest = ends; rest != 0; rest &= rest - 1, starts &= starts - 1) {
+            const int start = std::countr_zero(starts);
+            into[count++] =
+                static_cast<std::int32_t>(numberOfDigits(window + start, std::countr_zero(rest) - start + 1));
+        }
+        return {ends, reach, count};
+    }
+    for (std::uint64_t rest = ends; rest != 0; rest &= rest - 1, starts &= starts - 1) {
+        const int start = std::countr_zero(starts);
+        const std::uint32_t number = numberOfDigits(window + start, std::countr_zero(rest) - start + 1);
+        into[count++] = static_cast<std::int32_t>((minusBefore >> start & 1) != 0 ? 0 - number : number);
+    }
+    return {ends, reach, count};
+}
+
 }  // namespace
 
 ParsedInts parseIntsGeneric(const char* first, const char* last, std::int32_t* values, std::size_t count) {
-    return parseIntsInWindows<look>(first, last, values, count);
+    return parseIntsInWindows<takeWindow>(first, last, values, count);
 }

@@ -1,17 +1,17 @@
 #pragma once
 
 // The course that the kernels reading in windows share: the numbers of 64 bytes are found at once from
-// where the window's digits, blanks and signs stand, and each is converted on its own from its first
-// digit, so that none waits for the one before it to be measured. A kernel gives only its look at a
-// window; the rest is the same on every processor and either byte order.
+// where the window's digits, blanks and signs stand, and are converted without one waiting for the one
+// before it to be measured. A kernel gives only how it takes the numbers of one window; the rest is the
+// same on every processor and either byte order.
 
 #include "byte_classes.hpp"
 #include "decimal.hpp"
-#include "words.hpp"
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 constexpr std::size_t windowSize = 64;
 
@@ -25,21 +25,12 @@ inline std::uint64_t unfitBytes(const ByteClasses& look) {
     return ~(d | look.blanks | look.signs) | (look.signs & ~(d >> 1)) | fives;
 }
 
-// The bytes before the first of these.
-inline std::uint64_t before(std::uint64_t bytes) {
-    return (bytes & (0 - bytes)) - 1;
-}
-
-// The last digits of the numbers that end inside the window; whether its last byte ends one, the next
-// byte tells.
-inline std::uint64_t numberEnds(std::uint64_t digits) {
-    return digits & ~(digits >> 1) & ~lastInWindow;
-}
-
 // The numbers of the window that the bulk way takes, by their last digits: those that end inside it,
-// before anything it cannot take.
+// before anything it cannot take. Whether the window's last byte ends one, the next byte tells.
 inline std::uint64_t endsToTake(const ByteClasses& look) {
-    return numberEnds(look.digits) & before(unfitBytes(look));
+    const std::uint64_t d = look.digits;
+    const std::uint64_t unfit = unfitBytes(look);
+    return d & ~(d >> 1) & ((unfit & (0 - unfit)) - 1) & ~lastInWindow;
 }
 
 // The digits of negative numbers: from each digit behind a minus along its run of at most four.
@@ -51,125 +42,88 @@ inline std::uint64_t negativeDigits(const ByteClasses& look) {
     return negative | (negative << 1 & d);
 }
 
-// The number of the length digits, one to four, at digits.
-inline std::uint32_t numberOfDigits(const char* digits, int length) {
-    // The four bytes from the first digit, less '0' each, the first in the lowest byte; the bytes behind
-    // the number are shifted out. One product sums each pair of places as tens and ones, below the second
-    // byte of the pair, and another sums the pairs as hundreds and ones, above the lower half.
-    std::uint32_t number = (loadLittle32(digits) - 0x30303030U) << (8 * (4 - length));
-    number = (number * 0x0A01 >> 8) & 0x00FF00FF;
-    return number * 0x00640001 >> 16;
+// The numbers that a kernel took from a window: where they end, the bytes up to the end of the last, and
+// how many they are. A kernel works out the bytes before it takes a number, so that the next window's
+// look waits on none of them.
+struct WindowNumbers {
+    std::uint64_t ends;
+    std::size_t reach;
+    std::size_t count;
+};
+
+inline std::size_t reachOf(std::uint64_t ends) {
+    return windowSize - static_cast<std::size_t>(std::countl_zero(ends));
 }
 
-// Where a window holds no number to take: one token the plain way, into value; false where the plain way
-// takes none either.
-inline bool takeOnePlainly(const char*& next, const char* last, std::int32_t& value) {
-    const ParsedInts one = parseInts(next, last, &value, 1);
-    next = one.next;
-    return one.count == 1;
-}
+// A kernel takes the numbers of a window into room for every number a window can hold, and four more
+// that it may write behind the last.
+constexpr std::size_t windowRoom = windowSize / 2 + 4;
 
-// Windows of 64 bytes from where the last number taken ended; where a window holds no number to take, one
-// token goes the plain way and the windows go on behind it. Inlined whole into each kernel, so that its
-// look is inlined too, with the kernel's instructions.
-template <ByteClasses (*look)(const char* window)>
+// Windows of 64 bytes, each from where the last number taken ended; where a window holds no number to
+// take, one token goes the plain way and the windows go on behind it. Inlined whole into each kernel, so
+// that its way of taking a window is inlined too, with the kernel's instructions; the windows run in a
+// loop of their own, with no call in it, so that the kernel's constants stay in its registers.
+template <WindowNumbers (*take)(const char* window, std::int32_t* into)>
 [[gnu::always_inline]] inline ParsedInts parseIntsInWindows(const char* first, const char* last,
                                                             std::int32_t* values, std::size_t count) {
     const char* next = first;
     std::size_t taken = 0;
     while (taken < count) {
-        ByteClasses here;
-        std::uint64_t ends = 0;
-        if (static_cast<std::size_t>(last - next) >= windowSize) {
-            here = look(next);
-            ends = endsToTake(here);
-        }
-        if (ends == 0) {
-            if (!takeOnePlainly(next, last, values[taken])) {
-                break;
-            }
-            ++taken;
-            continue;
-        }
-        // The k-th number to take begins at the k-th first digit: the window begins at no number's middle.
-        std::uint64_t starts = here.digits & ~(here.digits << 1);
-        const std::uint64_t minusBefore = here.minus << 1;
-        int end = 0;
-        if (minusBefore == 0) {
-            do {
-                end = std::countr_zero(ends);
-                const int start = std::countr_zero(starts);
-                ends &= ends - 1;
-                starts &= starts - 1;
-                values[taken++] = static_cast<std::int32_t>(numberOfDigits(next + start, end - start + 1));
-            } while (ends != 0 && taken < count);
-        } else {
-            do {
-                end = std::countr_zero(ends);
-                const int start = std::countr_zero(starts);
-                ends &= ends - 1;
-                starts &= starts - 1;
-                const std::uint32_t number = numberOfDigits(next + start, end - start + 1);
-                values[taken++] =
-                    static_cast<std::int32_t>((minusBefore >> start & 1) != 0 ? 0 - number : number);
-            } while (ends != 0 && taken < count);
-        }
-        next += end + 1;
-    }
-    return {next, taken};
-}
-
-// The same course for the kernels that convert a window's numbers all at once: convert gives the window's
-// byte classes and, in numbers, the value of the number of up to four digits that ends at each byte (what
-// stands at the other bytes does not matter), and each number is then only picked out. The windows run in
-// a loop of their own, with no call in it, so that the kernel's constants stay in its registers.
-template <ByteClasses (*convert)(const char* window, std::uint16_t (&numbers)[windowSize])>
-[[gnu::always_inline]] inline ParsedInts parseIntsConvertedInWindows(const char* first, const char* last,
-                                                                     std::int32_t* values,
-                                                                     std::size_t count) {
-    const char* next = first;
-    std::size_t taken = 0;
-    while (taken < count) {
         while (taken < count && static_cast<std::size_t>(last - next) >= windowSize) {
-            alignas(32) std::uint16_t numbers[windowSize];
-            const ByteClasses here = convert(next, numbers);
-            std::uint64_t ends = endsToTake(here);
-            if (ends == 0) {
+            // Where values has room for all, the numbers go straight there, and where the window's last
+            // one ends is known at once, so that the next window waits on none of them; near the end of
+            // values, as many as it has room for.
+            std::int32_t numbers[windowRoom];
+            const bool roomy = count - taken >= windowRoom;
+            WindowNumbers window = take(next, roomy ? values + taken : numbers);
+            if (window.ends == 0) {
                 break;
             }
-            const std::uint64_t negative = negativeDigits(here);
-            // Where values has room for every number a window can hold, all are picked out, and where the
-            // window's last number ends is known before any is, so that the next window's look waits on
-            // none of them; elsewhere the last taken tells.
-            if (count - taken >= windowSize / 2) {
-                next += windowSize - static_cast<std::size_t>(std::countl_zero(ends));
-                if ((ends & negative) == 0) {
-                    for (; ends != 0; ends &= ends - 1) {
-                        values[taken++] = numbers[std::countr_zero(ends)];
-                    }
-                    continue;
-                }
-                for (; ends != 0; ends &= ends - 1) {
-                    const int end = std::countr_zero(ends);
-                    const std::int32_t number = numbers[end];
-                    values[taken++] = (negative >> end & 1) != 0 ? -number : number;
-                }
+            if (roomy) {
+                next += window.reach;
+                taken += window.count;
                 continue;
             }
-            int end = 0;
-            do {
-                end = std::countr_zero(ends);
-                ends &= ends - 1;
-                const std::int32_t number = numbers[end];
-                values[taken++] = (negative >> end & 1) != 0 ? -number : number;
-            } while (ends != 0 && taken < count);
-            next += end + 1;
+            const std::size_t kept = std::min(window.count, count - taken);
+            std::memcpy(values + taken, numbers, kept * sizeof numbers[0]);
+            for (std::size_t k = 1; k < kept; ++k) {
+                window.ends &= window.ends - 1;
+            }
+            next += std::countr_zero(window.ends) + 1;
+            taken += kept;
         }
         // A window with no number to take, or the last bytes: one token the plain way.
-        if (taken == count || !takeOnePlainly(next, last, values[taken])) {
+        if (taken == count) {
+            break;
+        }
+        const ParsedInts one = parseInts(next, last, values + taken, 1);
+        next = one.next;
+        if (one.count == 0) {
             break;
         }
         ++taken;
     }
     return {next, taken};
+}
+
+// The numbers of the window into values, with their signs, for the kernels that convert a window's numbers
+// all at once: numbers holds the value of the number of up to four digits that ends at each byte.
+inline WindowNumbers pickNumbers(const ByteClasses& look, const std::uint16_t (&numbers)[windowSize],
+                                 std::int32_t* values) {
+    const std::uint64_t ends = endsToTake(look);
+    const std::size_t reach = reachOf(ends);
+    std::size_t count = 0;
+    if (look.minus == 0) {
+        for (std::uint64_t rest = ends; rest != 0; rest &= rest - 1) {
+            values[count++] = numbers[std::countr_zero(rest)];
+        }
+        return {ends, reach, count};
+    }
+    const std::uint64_t negative = negativeDigits(look);
+    for (std::uint64_t rest = ends; rest != 0; rest &= rest - 1) {
+        const int end = std::countr_zero(rest);
+        const std::int32_t number = numbers[end];
+        values[count++] = (negative >> end & 1) != 0 ? -number : number;
+    }
+    return {ends, reach, count};
 }
