@@ -120,9 +120,10 @@ std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count,
     for (; k + 4 <= count; k += 4) {
         const std::int32_t* four = values + k;
         __builtin_prefetch(four + valuesAhead);
-        const std::uint32_t largest =
-            std::max({unsignedOf(four[0]), unsignedOf(four[1]), unsignedOf(four[2]), unsignedOf(four[3])});
-        if (largest >= smallFields.size()) {
+        // Their bits together tell at once where all four are below 512, as a pixel of 8 bits is.
+        const std::uint32_t bits = unsignedOf(four[0] | four[1] | four[2] | four[3]);
+        if (bits >= 512 && std::max({unsignedOf(four[0]), unsignedOf(four[1]), unsignedOf(four[2]),
+                                     unsignedOf(four[3])}) >= smallFields.size()) {
             size += formatEach(out + size, four, 4, width, separator);
             continue;
         }

@@ -264,12 +264,16 @@ TEST(DecimalBulkWays, WriteTheFieldsAsFormatIntDoesOneByOne) {
     std::mt19937 random(11);
     for (const FieldForm form :
          {imageField, FieldForm{4, "   "}, FieldForm{0, " "}, FieldForm{3, ""}, FieldForm{12, "\n"}}) {
-        for (int round = 0; round < 100; ++round) {
-            // Mostly what an image holds, now and then any 32-bit value.
+        for (int round = 0; round < 150; ++round) {
+            // Mostly what an image holds, now and then any 32-bit value; in a third of the rounds, now and
+            // then a value at an edge of the writers' quick checks instead.
+            static constexpr std::int32_t edges[] = {0,   9,   10,   99,   100,  255, 256,       511,
+                                                     512, 999, 1000, 1023, 1024, -1,  INT32_MIN, INT32_MAX};
             std::vector<std::int32_t> values(random() % 200);
             for (std::int32_t& v : values) {
-                v = random() % 50 == 0 ? static_cast<std::int32_t>(random())
-                                       : static_cast<std::int32_t>(random() % 1000);
+                v = random() % 50 != 0 ? static_cast<std::int32_t>(random() % 1000)
+                    : round % 3 == 0   ? edges[random() % std::size(edges)]
+                                       : static_cast<std::int32_t>(random());
             }
             std::string expected;
             for (const std::int32_t v : values) {
