@@ -62,7 +62,7 @@ AVX2_KERNEL Halves bytesOf(std::uint64_t bits) {
     // Each byte takes the byte of the bits that holds its own, and keeps only its own bit.
     const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2,
                                             2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
-    const __m256i own = _mm256_set1_epi64x(0x8040201008040201);
+    const __m256i own = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201));
     const auto half = [&](std::uint32_t part) AVX2_KERNEL {
         const __m256i bytes = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(part)), spread);
         return _mm256_cmpeq_epi8(_mm256_and_si256(bytes, own), own);

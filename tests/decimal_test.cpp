@@ -252,7 +252,8 @@ TEST(DecimalBulkWays, ReadOneOddTokenAnywhereInAnImagesText) {
          {"-", "-4", "5-3", "+", "+6", "\t", "\r\n", "\v", "\f", "abc", "\x80", "\xff", "12345"}) {
         // At every place of the first 64 bytes and a little beyond.
         for (std::size_t place = 0; place < row.size(); ++place) {
-            const std::string text = row.substr(0, place) + " " + odd + " " + row + row + row;
+            std::string text = row.substr(0, place);
+            text.append(" ").append(odd).append(" ").append(row).append(row).append(row);
             SCOPED_TRACE(std::string("'") + odd + "' at " + std::to_string(place));
             expectEveryKernelReadsAsThePlainWay(kernels, text, text.size(), random, 600);
         }
