@@ -39,8 +39,8 @@ inline bool alwaysUsable() {
 }
 constexpr DecimalKernel plainKernel{"plain", alwaysUsable, parseInts, formatInts};
 
-// Every kernel of this build, the quickest first; the last two, the generic and the plain ways, run on
-// any processor.
+// Every kernel of this build, the quickest first; the last, the plain ways, runs on any processor, and so
+// does the generic reader before it, which a build with SSE2 leaves out, as SSE2 is then always quicker.
 std::span<const DecimalKernel> decimalKernels();
 
 // The first kernel of the list that this processor can run.
@@ -52,9 +52,9 @@ ParsedInts parseIntsAvx512(const char* first, const char* last, std::int32_t* va
 std::size_t formatIntsAvx512(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
                              std::string_view separator);
 
-// The readers in windows of 64 bytes, whose numbers are found at once and each converted apart
-// (window_reader.hpp): with AVX2; with SSE2, which every x86-64 processor has; and in portable 64-bit
-// words, on any processor.
+// The readers in windows of 64 bytes, along one course (window_reader.hpp): with AVX2, which also writes
+// the image's fields; with SSE2, which every x86-64 processor has; and in portable 64-bit words, on any
+// processor.
 bool avx2Usable();
 ParsedInts parseIntsAvx2(const char* first, const char* last, std::int32_t* values, std::size_t count);
 std::size_t formatIntsAvx2(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
