@@ -11,8 +11,7 @@ constexpr DecimalKernel kernels[] = {
 #endif
 #ifdef DECIMAL_KERNEL_SSE2
     {"SSE2", alwaysUsable, parseIntsSse2, formatInts},
-#endif
-#ifndef DECIMAL_KERNEL_SSE2
+#else
     // Where SSE2 is built, every processor the build runs on has it, and the generic way would never be
     // chosen; the build without processor kernels has it in the list and tests it.
     {"generic", alwaysUsable, parseIntsGeneric, formatInts},
