@@ -110,7 +110,7 @@ std::uint32_t unsignedOf(std::int32_t value) {
 
 std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
                        std::string_view separator) {
-    if (width != imageField.width || separator != imageField.separator) {
+    if (!isImageField(width, separator)) {
         return formatEach(out, values, count, width, separator);
     }
     // The image's fields, four at a time where all four are below 1000: a store each, the last two bytes
@@ -128,9 +128,9 @@ std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count,
             continue;
         }
         for (std::size_t f = 0; f < 4; ++f) {
-            storeLittle64(out + size + 6 * f, imageFieldOf(unsignedOf(four[f])));
+            storeLittle64(out + size + imageFieldSize * f, imageFieldOf(unsignedOf(four[f])));
         }
-        size += 24;
+        size += 4 * imageFieldSize;
     }
     return size + formatEach(out + size, values + k, count - k, width, separator);
 }

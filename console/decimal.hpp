@@ -114,6 +114,13 @@ struct FieldForm {
     std::string_view separator;
 };
 constexpr FieldForm imageField{3, "   "};
+// The bytes of one such field and its separator.
+constexpr std::size_t imageFieldSize = imageField.width + imageField.separator.size();
+
+// Whether a form is the image's, which the writers take a quicker way.
+constexpr bool isImageField(std::size_t width, std::string_view separator) {
+    return width == imageField.width && separator == imageField.separator;
+}
 
 // Bulk readers and writers with these contracts, and the list of those this processor can run, are in
 // kernels.hpp.

@@ -191,11 +191,10 @@ bool avx2Usable() {
 // plain way.
 AVX2_KERNEL std::size_t formatIntsAvx2(char* out, const std::int32_t* values, std::size_t count,
                                        std::size_t width, std::string_view separator) {
-    if (width != imageField.width || separator != imageField.separator) {
+    if (!isImageField(width, separator)) {
         return formatInts(out, values, count, width, separator);
     }
     constexpr std::size_t batch = 8;
-    constexpr std::size_t fieldSize = 6;
     // Each number's field stands first as its three places and a blank, in its 32-bit lane. Byte i of the
     // four fields of a 16-byte lane takes byte 4 * (i / 6) + min(i % 6, 3) of it: the first sixteen by one
     // shuffle, the last eight by another.
@@ -237,7 +236,7 @@ AVX2_KERNEL std::size_t formatIntsAvx2(char* out, const std::int32_t* values, st
             _mm_storel_epi64(reinterpret_cast<__m128i*>(field + 16), _mm256_castsi256_si128(backs));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(field + 24), _mm256_extracti128_si256(fronts, 1));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(field + 40), _mm256_extracti128_si256(backs, 1));
-            size += batch * fieldSize;
+            size += batch * imageFieldSize;
         }
         if (k + batch <= count) {
             size += formatInts(out + size, values + k, batch, width, separator);

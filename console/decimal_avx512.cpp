@@ -183,18 +183,17 @@ AVX512_KERNEL ParsedInts parseIntsAvx512(const char* first, const char* last, st
 // plain way.
 AVX512_KERNEL std::size_t formatIntsAvx512(char* out, const std::int32_t* values, std::size_t count,
                                            std::size_t width, std::string_view separator) {
-    if (width != imageField.width || separator != imageField.separator) {
+    if (!isImageField(width, separator)) {
         return formatInts(out, values, count, width, separator);
     }
     constexpr std::size_t batch = 32;
-    constexpr std::size_t fieldSize = 6;
     // The numbers' first two places stand in one vector, a 16-bit lane each, and the third with a blank
     // in another; output byte i takes the byte of its field's lane in one of them.
     alignas(64) static constexpr auto fieldBytes = [] {
-        std::array<std::uint8_t, batch * fieldSize> index{};
+        std::array<std::uint8_t, batch * imageFieldSize> index{};
         for (std::size_t i = 0; i < index.size(); ++i) {
-            const std::size_t field = i / fieldSize;
-            const std::size_t place = i % fieldSize;
+            const std::size_t field = i / imageFieldSize;
+            const std::size_t place = i % imageFieldSize;
             index[i] = static_cast<std::uint8_t>(place < 2 ? 2 * field + place
                                                            : 64 + 2 * field + (place == 2 ? 0 : 1));
         }
@@ -229,11 +228,11 @@ AVX512_KERNEL std::size_t formatIntsAvx512(char* out, const std::int32_t* values
             _mm512_mask_add_epi16(blank, _mm512_cmpge_epu16_mask(numbers, ten), middle, zero);
         const __m512i front = _mm512_or_si512(first, _mm512_slli_epi16(second, 8));
         const __m512i back = _mm512_or_si512(_mm512_add_epi16(ones, zero), _mm512_set1_epi16(' ' << 8));
-        for (std::size_t part = 0; part < fieldSize / 2; ++part) {
+        for (std::size_t part = 0; part < imageFieldSize / 2; ++part) {
             const __m512i index = _mm512_load_si512(fieldBytes.data() + part * blockSize);
             _mm512_storeu_si512(out + size + part * blockSize, _mm512_permutex2var_epi8(front, index, back));
         }
-        size += batch * fieldSize;
+        size += batch * imageFieldSize;
     }
     return size + formatInts(out + size, values + k, count - k, width, separator);
 }
