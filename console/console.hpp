@@ -35,6 +35,10 @@ public:
     ReadOutcome readInts(std::int32_t* values, std::size_t count);
 
     void write(std::string_view text);
+    // Texts, characters and numbers ("%d") one after the other, as a line of printf writes them: room for
+    // all of them is made once, which spares each piece of a short line its own check.
+    template <typename... Pieces>
+    requires(sizeof...(Pieces) > 1) void write(const Pieces&... pieces);
     void writeLine(std::string_view text);
     void writeChar(char c);
     // "%d" with width 0, "%3d" with width 3, and so on: right-aligned in at least width places.
@@ -53,6 +57,23 @@ private:
     bool refill();
     IntRead readIntAcrossRefills();
     void writeAfterFlush(std::string_view text);
+    // One piece of a line: the room it may touch, its bytes placed at the given place with no check, and
+    // the same written with a check, for a line longer than the buffer.
+    static std::size_t roomOf(char) { return 1; }
+    static std::size_t roomOf(std::int32_t) { return fieldRoom; }
+    static std::size_t roomOf(std::string_view text) { return text.size(); }
+    static char* place(char* at, char c) {
+        *at = c;
+        return at + 1;
+    }
+    static char* place(char* at, std::int32_t value) { return at + formatInt(at, value, 0); }
+    static char* place(char* at, std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        return at + text.size();
+    }
+    void writePiece(char c) { writeChar(c); }
+    void writePiece(std::int32_t value) { writeInt(value); }
+    void writePiece(std::string_view text) { write(text); }
     void writeWideInt(std::int32_t value, std::size_t width);
 
     Streams streams_;
@@ -93,13 +114,31 @@ inline void Console::write(std::string_view text) {
     outputSize_ = size + text.size();
 }
 
+template <typename... Pieces>
+requires(sizeof...(Pieces) > 1) [[gnu::always_inline]] inline void Console::write(const Pieces&... pieces) {
+    const std::size_t room = (roomOf(pieces) + ...);
+    if (outputCapacity_ - outputSize_ < room) {
+        flush();
+        if (outputCapacity_ < room) {
+            (writePiece(pieces), ...);
+            return;
+        }
+    }
+    char* at = output_ + outputSize_;
+    ((at = place(at, pieces)), ...);
+    outputSize_ = static_cast<std::size_t>(at - output_);
+}
+
 inline void Console::writeLine(std::string_view text) {
     write(text);
     writeChar('\n');
 }
 
 inline void Console::writeChar(char c) {
-    write({&c, 1});
+    if (outputSize_ == outputCapacity_) {
+        flush();
+    }
+    output_[outputSize_++] = c;
 }
 
 inline void Console::writeInt(std::int32_t value, int width) {

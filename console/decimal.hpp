@@ -182,7 +182,10 @@ inline constexpr auto smallFields = [] {
 }();
 
 inline std::size_t formatInt(char* field, std::int32_t value, std::size_t width) {
-    std::memset(field, ' ', fieldRoom);
+    // Only a width beyond the number's own places leaves blanks in front of it.
+    if (width != 0) {
+        std::memset(field, ' ', fieldRoom);
+    }
     if (value >= 0 && value < 1000) {
         const std::uint32_t entry = smallFields[static_cast<std::size_t>(value)];
         const std::size_t size = std::max<std::size_t>(entry >> 24, width);
@@ -196,18 +199,17 @@ inline std::size_t formatInt(char* field, std::int32_t value, std::size_t width)
     }
     static constexpr std::uint32_t powersOfTen[] = {0,      10,      100,      1000,      10000,
                                                     100000, 1000000, 10000000, 100000000, 1000000000};
-    // Unsigned, so that the magnitude of the smallest value is no overflow.
-    const std::uint32_t magnitude =
-        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    // Unsigned, so that the magnitude of the smallest value is no overflow; and without a branch, as
+    // signs come in no order the processor could guess.
+    const std::uint32_t negative = static_cast<std::uint32_t>(value) >> 31;
+    const std::uint32_t magnitude = (static_cast<std::uint32_t>(value) ^ (0u - negative)) + negative;
     // The count of digits from the count of bits, and one more where that guess falls short.
     const auto guess = static_cast<std::size_t>(std::bit_width(magnitude | 1) * 1233 >> 12);
     const std::size_t digits = guess + (magnitude >= powersOfTen[guess] ? 1 : 0);
-    const std::size_t size = std::max(digits + (value < 0 ? 1 : 0), width);
+    const std::size_t size = std::max(digits + negative, width);
     char* const first = field + size - digits;
-    // The sign without a branch, as signs come in no order the processor could guess: a number without
-    // one gets a blank where its first digit goes next.
-    const bool negative = value < 0;
-    first[negative ? -1 : 0] = negative ? '-' : ' ';
+    // A number without a sign gets a blank where its first digit goes next.
+    first[-std::ptrdiff_t{negative}] = static_cast<char>(' ' + ('-' - ' ') * negative);
     // The digits as eight bytes, without a branch on their count; the bytes that land behind the field
     // stay within fieldRoom.
     constexpr std::uint32_t hundredMillion = 100000000;

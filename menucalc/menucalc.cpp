@@ -34,14 +34,9 @@ std::int32_t quotient(std::int32_t dividend, std::int32_t divisor) {
     return dividend / divisor;
 }
 
-void writeResult(Console& console, std::int32_t first, std::string_view symbol, std::int32_t second,
+void writeResult(Console& console, std::int32_t first, char symbol, std::int32_t second,
                  std::int32_t result) {
-    console.writeInt(first);
-    console.write(symbol);
-    console.writeInt(second);
-    console.write(" = ");
-    console.writeInt(result);
-    console.writeChar('\n');
+    console.write(first, ' ', symbol, ' ', second, " = ", result, '\n');
 }
 
 IntRead ask(Console& console, std::string_view prompt) {
@@ -81,15 +76,15 @@ int menucalc(Console& console) {
             const std::int32_t a = first.value;
             const std::int32_t b = second.value;
             if (choice.value == 1) {
-                writeResult(console, a, " + ", b, wrap(bits(a) + bits(b)));
+                writeResult(console, a, '+', b, wrap(bits(a) + bits(b)));
             } else if (choice.value == 2) {
-                writeResult(console, a, " - ", b, wrap(bits(a) - bits(b)));
+                writeResult(console, a, '-', b, wrap(bits(a) - bits(b)));
             } else if (choice.value == 3) {
-                writeResult(console, a, " * ", b, wrap(bits(a) * bits(b)));
+                writeResult(console, a, '*', b, wrap(bits(a) * bits(b)));
             } else if (b == 0) {
                 console.writeLine(divisionByZero);
             } else {
-                writeResult(console, a, " / ", b, quotient(a, b));
+                writeResult(console, a, '/', b, quotient(a, b));
             }
             break;
         }
@@ -110,17 +105,12 @@ int menucalc(Console& console) {
                 product = wrap(bits(product) * bits(n));
             }
             std::int32_t counter = read.value;
-            console.writeInt(counter);
-            console.write("! = ");
-            for (; counter > 0; --counter) {
-                console.writeInt(counter);
-                if (counter == 1) {
-                    console.write(" = ");
-                    console.writeInt(product);
-                    console.write(" \n");
-                } else {
-                    console.write(" * ");
-                }
+            console.write(counter, "! = ");
+            for (; counter > 1; --counter) {
+                console.write(counter, " * ");
+            }
+            if (counter == 1) {
+                console.write(counter, " = ", product, " \n");
             }
             break;
         }

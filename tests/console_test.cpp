@@ -285,6 +285,47 @@ TEST(ConsoleWriteInts, AgreesWithWritesOneByOne) {
     EXPECT_EQ(streams.output, printed);
 }
 
+TEST(ConsoleWrite, ALineOfPiecesIsPrintfsAtEveryBufferEdge) {
+    struct Line {
+        std::int32_t first, second, result;
+    };
+    const std::vector<Line> lines = {{0, 0, 0},
+                                     {7, -7, -49},
+                                     {999, 1000, -1000},
+                                     {99999999, 100000000, -123456789},
+                                     {2147483647, -2147483647 - 1, -1}};
+    const std::string longText(5000, '.');
+    std::string printed;
+    char text[64];
+    for (int round = 0; round < 3; ++round) {
+        for (const Line& line : lines) {
+            (void)std::snprintf(text, sizeof text, "%d * %d = %d\n", line.first, line.second, line.result);
+            printed += text;
+        }
+    }
+    for (const Line& line : lines) {
+        printed += longText + std::to_string(line.first) + "|\n";
+    }
+    // From the smallest buffer, which no line of three numbers fits, to one that holds them all.
+    for (const std::size_t bufferSize :
+         {std::size_t{1}, std::size_t{90}, std::size_t{97}, std::size_t{4096}, Console::defaultBufferSize}) {
+        StringStreams streams;
+        {
+            Console console(streams.streams(), bufferSize);
+            // Lines one after another meet the buffer's end at every place.
+            for (int round = 0; round < 3; ++round) {
+                for (const Line& line : lines) {
+                    console.write(line.first, " * ", line.second, ' ', '=', ' ', line.result, '\n');
+                }
+            }
+            for (const Line& line : lines) {
+                console.write(std::string_view{longText}, line.first, "|\n");
+            }
+        }
+        EXPECT_TRUE(streams.output == printed) << "buffer " << bufferSize;
+    }
+}
+
 TEST(ConsoleWriteInts, EveryKernelWritesManyFieldsAcrossTheBufferEdge) {
     std::vector<std::int32_t> values(300000);
     for (std::size_t k = 0; k < values.size(); ++k) {
