@@ -27,6 +27,8 @@ Console::Console(Streams streams, std::size_t bufferSize, const DecimalKernel& k
     }
     // The stop mark that ends every scan of the empty buffer.
     input_[0] = '\0';
+    unread_ = input_;
+    inputEnd_ = input_;
 }
 
 Console::~Console() {
@@ -38,7 +40,7 @@ Console::~Console() {
 }
 
 bool Console::refill() {
-    if (inputBegin_ < inputEnd_) {
+    if (unread_ < inputEnd_) {
         return true;
     }
     if (inputEnded_) {
@@ -49,20 +51,20 @@ bool Console::refill() {
     if (streams_.inputWaiting == nullptr || !streams_.inputWaiting(streams_.context)) {
         flush();
     }
-    inputBegin_ = 0;
-    inputEnd_ = streams_.read(streams_.context, input_, inputCapacity_);
+    const std::size_t got = streams_.read(streams_.context, input_, inputCapacity_);
     // Behind what was read: the stop mark, neither blank nor digit, so that the quick scans need no
     // bounds of their own.
-    input_[inputEnd_] = '\0';
-    inputEnded_ = inputEnd_ == 0;
+    input_[got] = '\0';
+    unread_ = input_;
+    inputEnd_ = input_ + got;
+    inputEnded_ = got == 0;
     return !inputEnded_;
 }
 
 IntRead Console::readIntAcrossRefills() {
     TokenScan scan;
     do {
-        const char* stop = scanToken(scan, input_ + inputBegin_, input_ + inputEnd_);
-        inputBegin_ = static_cast<std::size_t>(stop - input_);
+        unread_ = scanToken(scan, unread_, inputEnd_);
     } while (scan.stage != TokenScan::Stage::done && refill());
     return tokenRead(scan);
 }
@@ -70,10 +72,9 @@ IntRead Console::readIntAcrossRefills() {
 ReadOutcome Console::readInts(std::int32_t* values, std::size_t count) {
     std::size_t taken = 0;
     while (taken < count) {
-        const ParsedInts bulk =
-            kernel_.parseInts(input_ + inputBegin_, input_ + inputEnd_, values + taken, count - taken);
+        const ParsedInts bulk = kernel_.parseInts(unread_, inputEnd_, values + taken, count - taken);
         taken += bulk.count;
-        inputBegin_ = static_cast<std::size_t>(bulk.next - input_);
+        unread_ = bulk.next;
         if (taken == count) {
             break;
         }

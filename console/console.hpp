@@ -84,8 +84,9 @@ private:
     char* output_;
     std::size_t inputCapacity_;
     std::size_t outputCapacity_;
-    std::size_t inputBegin_ = 0;
-    std::size_t inputEnd_ = 0;
+    // The unread input, [unread_, inputEnd_), held as places so that a read moves one of them only.
+    const char* unread_;
+    const char* inputEnd_;
     bool inputEnded_ = false;
     std::size_t outputSize_ = 0;
     static constexpr std::size_t smallBufferSize = 4096;
@@ -94,11 +95,11 @@ private:
 };
 
 inline IntRead Console::readInt() {
-    const WholeInt whole = parseWholeInt(input_ + inputBegin_, input_ + inputEnd_);
+    const WholeInt whole = parseWholeInt(unread_, inputEnd_);
     if (whole.next == nullptr) {
         return readIntAcrossRefills();
     }
-    inputBegin_ = static_cast<std::size_t>(whole.next - input_);
+    unread_ = whole.next;
     return {ReadOutcome::value, whole.value};
 }
 
