@@ -34,9 +34,20 @@ std::int32_t quotient(std::int32_t dividend, std::int32_t divisor) {
     return dividend / divisor;
 }
 
-void writeResult(Console& console, std::int32_t first, char symbol, std::int32_t second,
-                 std::int32_t result) {
-    console.write(first, ' ', symbol, ' ', second, " = ", result, '\n');
+// The operations of the first four choices, their symbols in the order of the menu.
+constexpr std::string_view symbols = "+-*/";
+
+std::int32_t calculate(std::int32_t choice, std::int32_t a, std::int32_t b) {
+    switch (choice) {
+    case 1:
+        return wrap(bits(a) + bits(b));
+    case 2:
+        return wrap(bits(a) - bits(b));
+    case 3:
+        return wrap(bits(a) * bits(b));
+    default:
+        return quotient(a, b);
+    }
 }
 
 IntRead ask(Console& console, std::string_view prompt) {
@@ -75,17 +86,12 @@ int menucalc(Console& console) {
             }
             const std::int32_t a = first.value;
             const std::int32_t b = second.value;
-            if (choice.value == 1) {
-                writeResult(console, a, '+', b, wrap(bits(a) + bits(b)));
-            } else if (choice.value == 2) {
-                writeResult(console, a, '-', b, wrap(bits(a) - bits(b)));
-            } else if (choice.value == 3) {
-                writeResult(console, a, '*', b, wrap(bits(a) * bits(b)));
-            } else if (b == 0) {
+            if (choice.value == 4 && b == 0) {
                 console.writeLine(divisionByZero);
-            } else {
-                writeResult(console, a, '/', b, quotient(a, b));
+                break;
             }
+            const char symbol = symbols[static_cast<std::size_t>(choice.value - 1)];
+            console.write(a, ' ', symbol, ' ', b, " = ", calculate(choice.value, a, b), '\n');
             break;
         }
         case 5: {
