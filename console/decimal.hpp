@@ -136,22 +136,26 @@ inline WholeInt parseWholeInt(const char* first, const char* last) {
     if (isDigit(first[0]) && !isDigit(first[1]) && first + 1 < last) {
         return {first + 1, first[0] - '0'};
     }
-    // Sixteen characters at once, the first in the lowest byte; a sign in front is taken as a leading
-    // zero, so that one look tells everything and the next number's place waits on nothing else.
+    // Sixteen characters at once, the first in the lowest byte. The next token's place waits on nothing
+    // but the search for the first stop behind the first character, whatever that is: raised to at least
+    // '0', it borrows nothing from the byte behind it. Whether it is a digit or a sign is asked beside.
     std::uint64_t front = loadLittle64(first);
     const std::uint64_t back = loadLittle64(first + 8);
-    const auto lead = static_cast<unsigned char>(front);
-    const bool negative = lead == '-';
-    const std::uint64_t sign = negative || lead == '+' ? 1 : 0;
-    front ^= (lead ^ std::uint64_t{'0'}) & (0 - sign);
-    const std::uint64_t frontDigits = front - eachByte('0');
-    const std::uint64_t frontStops = stopBits(frontDigits);
+    constexpr std::uint64_t behindFirst = ~std::uint64_t{0x80};
+    const std::uint64_t frontStops = stopBits((front | '0') - eachByte('0')) & behindFirst;
     const auto length =
         static_cast<std::size_t>(frontStops != 0 ? std::countr_zero(frontStops) / 8
                                                  : 8 + std::countr_zero(stopBits(back - eachByte('0'))) / 8);
-    if (length == sign || length > 10 + sign || first + length >= last) {
+    const auto lead = static_cast<unsigned char>(front);
+    const bool negative = lead == '-';
+    const std::uint64_t sign = negative || lead == '+' ? 1 : 0;
+    if ((sign == 0 && !isDigit(static_cast<char>(lead))) || length == sign || length > 10 + sign ||
+        first + length >= last) {
         return {nullptr, 0};
     }
+    // A sign in front is taken as a leading zero.
+    front ^= (lead ^ std::uint64_t{'0'}) & (0 - sign);
+    const std::uint64_t frontDigits = front - eachByte('0');
     if (length <= 8) {
         const std::uint64_t value = eightDigits(frontDigits << (8 * (8 - length)));
         return {first + length, static_cast<std::int32_t>(negative ? 0 - value : value)};
@@ -181,6 +185,25 @@ inline constexpr auto smallFields = [] {
     return fields;
 }();
 
+// A number of b bits has (number + digitCounts[b]) >> 32 digits. Each entry holds in its upper half the
+// larger of the two counts that numbers of b bits can have, less the power of ten where that count
+// begins, so that a number below it borrows one from the count; a number of one count only gets it as is.
+inline constexpr auto digitCounts = [] {
+    std::array<std::uint64_t, 33> counts{};
+    for (std::uint32_t bits = 1; bits <= 32; ++bits) {
+        const std::uint64_t least = std::uint64_t{1} << (bits - 1);
+        const std::uint64_t most = (std::uint64_t{1} << bits) - 1;
+        std::uint64_t digits = 1;
+        std::uint64_t power = 10;
+        while (power <= least) {
+            ++digits;
+            power *= 10;
+        }
+        counts[bits] = most >= power ? ((digits + 1) << 32) - power : digits << 32;
+    }
+    return counts;
+}();
+
 inline std::size_t formatInt(char* field, std::int32_t value, std::size_t width) {
     // Only a width beyond the number's own places leaves blanks in front of it.
     if (width != 0) {
@@ -197,15 +220,13 @@ inline std::size_t formatInt(char* field, std::int32_t value, std::size_t width)
         storeLittle32(field, entry >> (8 * (3 - size)));
         return size;
     }
-    static constexpr std::uint32_t powersOfTen[] = {0,      10,      100,      1000,      10000,
-                                                    100000, 1000000, 10000000, 100000000, 1000000000};
     // Unsigned, so that the magnitude of the smallest value is no overflow; and without a branch, as
     // signs come in no order the processor could guess.
     const std::uint32_t negative = static_cast<std::uint32_t>(value) >> 31;
     const std::uint32_t magnitude = (static_cast<std::uint32_t>(value) ^ (0u - negative)) + negative;
-    // The count of digits from the count of bits, and one more where that guess falls short.
-    const auto guess = static_cast<std::size_t>(std::bit_width(magnitude | 1) * 1233 >> 12);
-    const std::size_t digits = guess + (magnitude >= powersOfTen[guess] ? 1 : 0);
+    // The count of digits from the count of bits, and from where it stands against the next power of ten.
+    const auto digits =
+        static_cast<std::size_t>((magnitude + digitCounts[std::bit_width(magnitude | 1)]) >> 32);
     const std::size_t size = std::max(digits + negative, width);
     char* const first = field + size - digits;
     // A number without a sign gets a blank where its first digit goes next.
