@@ -2,6 +2,7 @@
 
 #include "cp1254.hpp"
 
+#include <array>
 #include <clocale>
 #include <cstdint>
 
@@ -48,6 +49,25 @@ std::int32_t calculate(std::int32_t choice, std::int32_t a, std::int32_t b) {
     default:
         return quotient(a, b);
     }
+}
+
+// n! in 32 bits that wrap, for each n up to the first whose factorial has wrapped to 0: from there on,
+// every product has that one among its factors.
+constexpr auto wrappedFactorials = [] {
+    std::array<std::uint32_t, 35> products{};
+    products[0] = 1;
+    for (std::uint32_t n = 1; n < products.size(); ++n) {
+        products[n] = products[n - 1] * n;
+    }
+    return products;
+}();
+static_assert(wrappedFactorials.back() == 0);
+
+// The product of the countdown from n, for an n of at least 1.
+std::int32_t factorial(std::int32_t n) {
+    return n < static_cast<std::int32_t>(wrappedFactorials.size())
+               ? wrap(wrappedFactorials[static_cast<std::size_t>(n)])
+               : 0;
 }
 
 IntRead ask(Console& console, std::string_view prompt) {
@@ -103,20 +123,13 @@ int menucalc(Console& console) {
                 console.writeLine(retry);
                 break;
             }
-            std::int32_t n = read.value;
-            std::int32_t product = n;
-            // Once the product has wrapped to 0 it stays 0, so the rest of the countdown can go.
-            while (n > 1 && product != 0) {
-                --n;
-                product = wrap(bits(product) * bits(n));
-            }
             std::int32_t counter = read.value;
             console.write(counter, "! = ");
             for (; counter > 1; --counter) {
                 console.write(counter, " * ");
             }
             if (counter == 1) {
-                console.write(counter, " = ", product, " \n");
+                console.write(counter, " = ", factorial(read.value), " \n");
             }
             break;
         }
