@@ -230,7 +230,7 @@ inline std::size_t formatInt(char* field, std::int32_t value, std::size_t width)
     const std::size_t size = std::max(digits + negative, width);
     char* const first = field + size - digits;
     // A number without a sign gets a blank where its first digit goes next.
-    first[-std::ptrdiff_t{negative}] = static_cast<char>(' ' + ('-' - ' ') * negative);
+    first[-static_cast<std::ptrdiff_t>(negative)] = static_cast<char>(' ' + ('-' - ' ') * negative);
     // The digits as eight bytes, without a branch on their count; the bytes that land behind the field
     // stay within fieldRoom.
     constexpr std::uint32_t hundredMillion = 100000000;
