@@ -136,10 +136,7 @@ inline void Console::writeLine(std::string_view text) {
 }
 
 inline void Console::writeChar(char c) {
-    if (outputSize_ == outputCapacity_) {
-        flush();
-    }
-    output_[outputSize_++] = c;
+    write({&c, 1});
 }
 
 inline void Console::writeInt(std::int32_t value, int width) {
