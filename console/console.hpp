@@ -115,6 +115,7 @@ inline void Console::write(std::string_view text) {
     outputSize_ = size + text.size();
 }
 
+// Inlined into each line, where the texts' sizes are known and the numbers need not go through memory.
 template <typename... Pieces>
 requires(sizeof...(Pieces) > 1) [[gnu::always_inline]] inline void Console::write(const Pieces&... pieces) {
     const std::size_t room = (roomOf(pieces) + ...);
