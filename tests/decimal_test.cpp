@@ -149,7 +149,16 @@ TEST(DecimalWrites, FieldsAsPrintfWritesThem) {
                                    100000000,  999999999,
                                    1000000000, -99999,
                                    2147483647, -2147483647 - 1};
-    for (const std::int32_t v : values) {
+    // The count of digits comes from the count of bits: every power of ten and the number before it, of
+    // either sign, meet each edge between two counts.
+    std::vector<std::int32_t> edges(std::begin(values), std::end(values));
+    for (std::int64_t power = 10; power <= 1000000000; power *= 10) {
+        const auto p = static_cast<std::int32_t>(power);
+        for (const std::int32_t v : {p - 1, p, 1 - p, -p}) {
+            edges.push_back(v);
+        }
+    }
+    for (const std::int32_t v : edges) {
         for (const std::size_t width : {0u, 1u, 2u, 3u, 4u, 5u, 10u, 11u, 12u}) {
             char expected[32];
             (void)std::snprintf(expected, sizeof expected, "%*d", static_cast<int>(width), v);
