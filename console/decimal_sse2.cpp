@@ -58,7 +58,9 @@ void numbersEndingAt(const Parts& bytes, const Parts& digits, std::uint16_t (&nu
     shift<2>(digits, digitTwoBefore);
     shift<2>(pairs, pairBefore);
     const __m128i zero = _mm_setzero_si128();
-    const __m128i hundred = _mm_set1_epi16(100);
+    // Opaque to GCC, which would turn the products by 100 into more steps of shifts and adds.
+    __m128i hundred = _mm_set1_epi16(100);
+    __asm__("" : "+x"(hundred));
     for (std::size_t part = 0; part < partCount; ++part) {
         const __m128i hundreds =
             _mm_and_si128(pairBefore[part], _mm_and_si128(digitBefore[part], digitTwoBefore[part]));
