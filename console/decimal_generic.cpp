@@ -27,9 +27,9 @@ std::uint64_t gathered(std::uint64_t tops) {
 
 // The top bit of each digit, of the eight bytes of word.
 std::uint64_t digitsOf(std::uint64_t word) {
-    // Bytes from 0x80 up are no digits.
-    const std::uint64_t low = word & lowBits;
-    return atLeast(low, '0') & ~atLeast(low, '9' + 1) & ~word;
+    // Its bits flipped as '0' has them, a digit is 0 to 9 and any other byte beyond.
+    const std::uint64_t places = word ^ eachByte('0');
+    return ~(((places & lowBits) + eachByte(0x80 - 10)) | places) & topBits;
 }
 
 ByteClasses fullLook(const char* window) {
@@ -53,13 +53,15 @@ ByteClasses fullLook(const char* window) {
 // only the digits need to be found.
 ByteClasses look(const char* window) {
     ByteClasses look;
+    std::uint64_t usual = topBits;
     for (std::size_t part = 0; part < windowSize / 8; ++part) {
         const std::uint64_t word = loadLittle64(window + 8 * part);
         const std::uint64_t digits = digitsOf(word);
-        if (((digits | equal(word, ' ') | equal(word, '\n')) & topBits) != topBits) {
-            return fullLook(window);
-        }
+        usual &= digits | equal(word, ' ') | equal(word, '\n');
         look.digits |= gathered(digits) << (8 * part);
+    }
+    if (usual != topBits) {
+        return fullLook(window);
     }
     look.blanks = ~look.digits;
     return look;
