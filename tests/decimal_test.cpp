@@ -173,14 +173,16 @@ TEST(DecimalWrites, FieldsAsPrintfWritesThem) {
 
 // A text of tokens as the programs meet them, and the odd ones between: numbers of every width with
 // signs and leading zeros, blanks of every kind and length, and now and then a token that only the
-// careful way takes. Long runs of plain numbers cross many 64-byte edges. An image's text holds only
-// digits, spaces and line ends, which the kernels take a quicker way.
+// careful way takes, among them the bytes on either side of the digits. Long runs of plain numbers cross many
+// 64-byte edges. An image's text holds only digits, spaces and line ends, which the kernels take a quicker
+// way.
 std::string mixedText(std::mt19937& random, std::size_t tokens, int oddPercent, bool imageText) {
     static const char* const odd[] = {
         "abc",        "-",          "+",           "+-3",         "--5",
         "12x",        "2147483648", "-2147483649", "99999999999", "000000000000001",
         "-00000007",  "5-3",        "7+8",         "\x80\xff",    "-2147483648",
-        "2147483647", "+0",         "-0"};
+        "2147483647", "+0",         "-0",          "1/2",         "9:0",
+        "\xb0\xb9"};
     static const char blanks[] = " \t\n\v\f\r";
     auto below = [&](std::uint32_t n) { return static_cast<std::size_t>(random() % n); };
     std::string text;
@@ -257,8 +259,8 @@ TEST(DecimalBulkWays, ReadOneOddTokenAnywhereInAnImagesText) {
     const std::vector<DecimalKernel> kernels = usableKernels();
     std::mt19937 random(13);
     const std::string row = "12 0 255 7 99 100 31 5 250 8 64 1 200 33 9 180 77 4 123 6 2 45\n";
-    for (const char* odd :
-         {"-", "-4", "5-3", "+", "+6", "\t", "\r\n", "\v", "\f", "abc", "\x80", "\xff", "12345"}) {
+    for (const char* odd : {"-", "-4", "5-3", "+", "+6", "\t", "\r\n", "\v", "\f", "abc", "\x80", "\xff",
+                            "12345", "/", ":", "\xb5"}) {
         // At every place of the first 64 bytes and a little beyond.
         for (std::size_t place = 0; place < row.size(); ++place) {
             std::string text = row.substr(0, place);
