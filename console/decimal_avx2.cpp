@@ -202,6 +202,15 @@ AVX2_KERNEL std::size_t formatIntsAvx2(char* out, const std::int32_t* values, st
                                            4, 5, 6, 7, 7, 7, 8, 9, 10, 11);
     const __m256i back = _mm256_setr_epi8(11, 11, 12, 13, 14, 15, 15, 15, -1, -1, -1, -1, -1, -1, -1, -1, 11,
                                           11, 12, 13, 14, 15, 15, 15, -1, -1, -1, -1, -1, -1, -1, -1);
+    // Opaque to GCC, which would build the ones it compares with anew in every pass of the loop and turn
+    // the products by ten into shifts and adds.
+    __m256i largest = _mm256_set1_epi32(999);
+    __m256i byHundred = _mm256_set1_epi32(656);
+    __m256i byTen = _mm256_set1_epi32(6554);
+    __m256i ten = _mm256_set1_epi32(10);
+    __m256i nine = _mm256_set1_epi32(9);
+    __m256i ninetyNine = _mm256_set1_epi32(99);
+    __asm__("" : "+x"(largest), "+x"(byHundred), "+x"(byTen), "+x"(ten), "+x"(nine), "+x"(ninetyNine));
     std::size_t size = 0;
     std::size_t k = 0;
     while (k + batch <= count) {
@@ -209,23 +218,21 @@ AVX2_KERNEL std::size_t formatIntsAvx2(char* out, const std::int32_t* values, st
         for (; k + batch <= count; k += batch) {
             __builtin_prefetch(values + k + valuesAhead);
             const __m256i numbers = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + k));
-            const __m256i largest = _mm256_set1_epi32(999);
             if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(numbers, largest), numbers)) != -1) {
                 break;
             }
             // Quotients by 100 and by 10 as products of the lower 16 bits, exact for every number below
             // 1000; the upper 16 bits of each lane stay zero.
-            const __m256i hundreds = _mm256_mulhi_epu16(numbers, _mm256_set1_epi32(656));
-            const __m256i tens = _mm256_mulhi_epu16(numbers, _mm256_set1_epi32(6554));
-            const __m256i ten = _mm256_set1_epi32(10);
+            const __m256i hundreds = _mm256_mulhi_epu16(numbers, byHundred);
+            const __m256i tens = _mm256_mulhi_epu16(numbers, byTen);
             const __m256i middle = _mm256_sub_epi32(tens, _mm256_mullo_epi16(hundreds, ten));
             const __m256i ones = _mm256_sub_epi32(numbers, _mm256_mullo_epi16(tens, ten));
             // A place the number reaches shows its digit, 0x30 and more; the others keep the blank, 0x20.
             const __m256i digit = _mm256_set1_epi32(0x10);
-            const __m256i first = _mm256_and_si256(_mm256_cmpgt_epi32(numbers, _mm256_set1_epi32(99)),
-                                                   _mm256_or_si256(hundreds, digit));
-            const __m256i second = _mm256_and_si256(_mm256_cmpgt_epi32(numbers, _mm256_set1_epi32(9)),
-                                                    _mm256_or_si256(middle, digit));
+            const __m256i first =
+                _mm256_and_si256(_mm256_cmpgt_epi32(numbers, ninetyNine), _mm256_or_si256(hundreds, digit));
+            const __m256i second =
+                _mm256_and_si256(_mm256_cmpgt_epi32(numbers, nine), _mm256_or_si256(middle, digit));
             const __m256i fields =
                 _mm256_or_si256(_mm256_or_si256(first, _mm256_slli_epi32(second, 8)),
                                 _mm256_or_si256(_mm256_slli_epi32(ones, 16), _mm256_set1_epi32(0x20302020)));
