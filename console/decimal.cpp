@@ -118,17 +118,18 @@ std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count,
     std::size_t size = 0;
     std::size_t k = 0;
     for (; k + 4 <= count; k += 4) {
-        const std::int32_t* four = values + k;
-        __builtin_prefetch(four + valuesAhead);
+        __builtin_prefetch(values + k + valuesAhead);
+        // Taken before any store, which as far as the compiler knows may change them.
+        const std::uint32_t four[] = {unsignedOf(values[k]), unsignedOf(values[k + 1]),
+                                      unsignedOf(values[k + 2]), unsignedOf(values[k + 3])};
         // Their bits together tell at once where all four are below 512, as a pixel of 8 bits is.
-        const std::uint32_t bits = unsignedOf(four[0] | four[1] | four[2] | four[3]);
-        if (bits >= 512 && std::max({unsignedOf(four[0]), unsignedOf(four[1]), unsignedOf(four[2]),
-                                     unsignedOf(four[3])}) >= smallFields.size()) {
-            size += formatEach(out + size, four, 4, width, separator);
+        if ((four[0] | four[1] | four[2] | four[3]) >= 512 &&
+            std::max({four[0], four[1], four[2], four[3]}) >= smallFields.size()) {
+            size += formatEach(out + size, values + k, 4, width, separator);
             continue;
         }
         for (std::size_t f = 0; f < 4; ++f) {
-            storeLittle64(out + size + imageFieldSize * f, imageFieldOf(unsignedOf(four[f])));
+            storeLittle64(out + size + imageFieldSize * f, imageFieldOf(four[f]));
         }
         size += 4 * imageFieldSize;
     }
