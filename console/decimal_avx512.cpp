@@ -48,7 +48,7 @@ alignas(64) constexpr auto bytePositions = [] {
 
 // The bytes that a block is looked at for, each repeated across a vector.
 struct Marks {
-    __m512i zero, ten, tab, blankCount, space, minus, plus, notDigit;
+    __m512i zero, ten, space, lineEnd, tab, blankCount, minus, plus, notDigit;
 };
 
 // The constants of the loops below are made opaque to the compiler by an empty asm: within a loop GCC
@@ -57,22 +57,34 @@ struct Marks {
 // a constant is built once, before the loop, and a product is one multiplication.
 AVX512_KERNEL Marks heldMarks() {
     Marks marks{
-        _mm512_set1_epi8('0'),  _mm512_set1_epi8(10),
-        _mm512_set1_epi8('\t'), _mm512_set1_epi8(5),
-        _mm512_set1_epi8(' '),  _mm512_set1_epi8('-'),
-        _mm512_set1_epi8('+'),  _mm512_set1_epi8(static_cast<char>(0x80)),
+        _mm512_set1_epi8('0'),  _mm512_set1_epi8(10),   _mm512_set1_epi8(' '),
+        _mm512_set1_epi8('\n'), _mm512_set1_epi8('\t'), _mm512_set1_epi8(5),
+        _mm512_set1_epi8('-'),  _mm512_set1_epi8('+'),  _mm512_set1_epi8(static_cast<char>(0x80)),
     };
     __asm__(""
-            : "+v"(marks.zero), "+v"(marks.ten), "+v"(marks.tab), "+v"(marks.blankCount), "+v"(marks.space),
-              "+v"(marks.minus), "+v"(marks.plus), "+v"(marks.notDigit));
+            : "+v"(marks.zero), "+v"(marks.ten), "+v"(marks.space), "+v"(marks.lineEnd), "+v"(marks.tab),
+              "+v"(marks.blankCount), "+v"(marks.minus), "+v"(marks.plus), "+v"(marks.notDigit));
     return marks;
 }
 
-AVX512_KERNEL ByteClasses look(__m512i bytes, const Marks& marks) {
+// A block's digits, and where it holds a digit, a space or a line end: everywhere, in most text.
+struct FirstLook {
+    std::uint64_t digits;
+    std::uint64_t usual;
+};
+
+AVX512_KERNEL FirstLook look(__m512i bytes, const Marks& marks) {
+    const std::uint64_t digits = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(bytes, marks.zero), marks.ten);
+    return {digits, digits | _mm512_cmpeq_epi8_mask(bytes, marks.space) |
+                        _mm512_cmpeq_epi8_mask(bytes, marks.lineEnd)};
+}
+
+// The blanks of every kind and the signs, for a block that holds anything else.
+AVX512_KERNEL ByteClasses lookAgain(__m512i bytes, std::uint64_t digits, const Marks& marks) {
     const __m512i lessTab = _mm512_sub_epi8(bytes, marks.tab);
     const std::uint64_t minus = _mm512_cmpeq_epi8_mask(bytes, marks.minus);
     return {
-        _mm512_cmplt_epu8_mask(_mm512_sub_epi8(bytes, marks.zero), marks.ten),
+        digits,
         _mm512_cmpeq_epi8_mask(bytes, marks.space) | _mm512_cmplt_epu8_mask(lessTab, marks.blankCount),
         minus,
         minus | _mm512_cmpeq_epi8_mask(bytes, marks.plus),
@@ -168,11 +180,11 @@ AVX512_KERNEL ParsedInts parseIntsAvx512(const char* first, const char* last, st
         std::size_t lastFound = 0;
         const bool blocksAhead = static_cast<std::size_t>(last - next) >= 2 * blockSize;
         __m512i bytesAhead = blocksAhead ? _mm512_loadu_si512(next) : notDigit;
-        ByteClasses lookAhead = look(bytesAhead, marks);
+        FirstLook lookAhead = look(bytesAhead, marks);
         for (const char* block = next;
              taken < count && static_cast<std::size_t>(last - block) >= 2 * blockSize; block += blockSize) {
             const __m512i bytes = bytesAhead;
-            const ByteClasses here = lookAhead;
+            const FirstLook here = lookAhead;
             bytesAhead = _mm512_loadu_si512(block + blockSize);
             lookAhead = look(bytesAhead, marks);
             const std::uint64_t d = here.digits;
@@ -181,14 +193,21 @@ AVX512_KERNEL ParsedInts parseIntsAvx512(const char* first, const char* last, st
             const std::uint64_t pairs = d & (d << 1 | digitsBefore >> 63);
             const std::uint64_t fives =
                 pairs & (pairs << 2 | pairsBefore >> 62) & (d << 4 | digitsBefore >> 60);
-            if ((d | here.blanks | here.signs) != ~std::uint64_t{0} || (here.signs & ~digitFollows) != 0 ||
-                fives != 0) {
+            std::uint64_t minus = 0;
+            if (here.usual != ~std::uint64_t{0}) {
+                const ByteClasses all = lookAgain(bytes, d, marks);
+                if ((d | all.blanks | all.signs) != ~std::uint64_t{0} || (all.signs & ~digitFollows) != 0) {
+                    break;
+                }
+                minus = all.minus;
+            }
+            if (fives != 0) {
                 break;
             }
             // The digits of negative numbers: from each digit behind a minus along its run.
             std::uint64_t negative = 0;
-            if ((here.minus | (minusBefore | negativeBefore) >> 63) != 0) {
-                negative = d & (here.minus << 1 | minusBefore >> 63 | negativeBefore >> 63);
+            if ((minus | (minusBefore | negativeBefore) >> 63) != 0) {
+                negative = d & (minus << 1 | minusBefore >> 63 | negativeBefore >> 63);
                 negative |= negative << 1 & d;
                 negative |= negative << 1 & d;
                 negative |= negative << 1 & d;
@@ -213,7 +232,7 @@ AVX512_KERNEL ParsedInts parseIntsAvx512(const char* first, const char* last, st
             before = coded;
             digitsBefore = d;
             pairsBefore = pairs;
-            minusBefore = here.minus;
+            minusBefore = minus;
             negativeBefore = negative;
         }
         if (lastBlock != nullptr) {
