@@ -1,3 +1,4 @@
+// The console's buffers, its refills and its flushes, and the forms that are written out of line.
 #include "console.hpp"
 
 #include <cstdio>
@@ -10,33 +11,38 @@ constexpr std::size_t smallestBuffer = formattedRoom(widestField, widestSeparato
 
 }  // namespace
 
-Console::Console(Streams streams, std::size_t bufferSize, const DecimalKernel& kernel)
-    : streams_(streams), kernel_(kernel) {
-    bufferSize = std::max(bufferSize, smallestBuffer);
-    input_ = static_cast<char*>(std::malloc(bufferSize + parseSlack));
-    output_ = static_cast<char*>(std::malloc(bufferSize));
+Console::Console(Streams streams, std::size_t bufferSize, const DecimalKernel& kernel, Heap heap)
+    : streams_(streams), kernel_(kernel), heap_(heap) {
+    bufferSize = std::min(std::max(bufferSize, smallestBuffer), SIZE_MAX / 2);
+    input_ = static_cast<char*>(heap_.allocate(heap_.context, bufferSize + parseSlack));
+    output_ = static_cast<char*>(heap_.allocate(heap_.context, bufferSize));
     inputCapacity_ = bufferSize;
     outputCapacity_ = bufferSize;
     if (input_ == nullptr || output_ == nullptr) {
-        std::free(input_);
-        std::free(output_);
+        heap_.release(heap_.context, input_);
+        heap_.release(heap_.context, output_);
         input_ = smallInput_;
         output_ = smallOutput_;
         inputCapacity_ = smallBufferSize;
         outputCapacity_ = smallBufferSize;
     }
-    // The stop mark that ends every scan of the empty buffer.
-    input_[0] = '\0';
-    unread_ = input_;
-    inputEnd_ = input_;
+    endInputAt(0);
 }
 
 Console::~Console() {
     flush();
     if (input_ != smallInput_) {
-        std::free(input_);
-        std::free(output_);
+        heap_.release(heap_.context, input_);
+        heap_.release(heap_.context, output_);
     }
+}
+
+void Console::endInputAt(std::size_t size) {
+    // The stop mark, neither blank nor digit, so that the quick scans need no bounds of their own, and
+    // behind it the bytes that they may look at: never a byte that was not written.
+    std::memset(input_ + size, '\0', parseSlack);
+    unread_ = input_;
+    inputEnd_ = input_ + size;
 }
 
 bool Console::refill() {
@@ -52,11 +58,7 @@ bool Console::refill() {
         flush();
     }
     const std::size_t got = streams_.read(streams_.context, input_, inputCapacity_);
-    // Behind what was read: the stop mark, neither blank nor digit, so that the quick scans need no
-    // bounds of their own.
-    input_[got] = '\0';
-    unread_ = input_;
-    inputEnd_ = input_ + got;
+    endInputAt(got);
     inputEnded_ = got == 0;
     return !inputEnded_;
 }

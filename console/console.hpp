@@ -1,6 +1,10 @@
 #pragma once
 
+// The console of one program run: buffered integer input and buffered output in the forms the programs
+// write, over the streams seam.
+
 #include "decimal.hpp"
+#include "heap.hpp"
 #include "kernels.hpp"
 #include "streams.hpp"
 
@@ -10,9 +14,8 @@
 #include <cstring>
 #include <string_view>
 
-// The console of one program run: buffered integer input and buffered output in the forms the
-// programs write. Everything written is delivered before a read waits for input, and at destruction.
-// When output cannot be delivered the process ends at once with status 1.
+// Everything written is delivered before a read waits for input, and at destruction. When output cannot
+// be delivered the process ends at once with status 1.
 class Console {
 public:
     // Room for input and for output, each. Into the pipe of 1 MiB that the console asks for, a full
@@ -21,9 +24,10 @@ public:
     static constexpr std::size_t defaultBufferSize = std::size_t{1} << 19;
 
     // Rows of numbers are read and written in bulk by the given kernel: for a program that reads them,
-    // the best this processor runs (bestDecimalKernel), for a test any of the list.
+    // the best this processor runs (bestDecimalKernel), for a test any of the list. The buffers come
+    // from the given heap.
     explicit Console(Streams streams, std::size_t bufferSize = defaultBufferSize,
-                     const DecimalKernel& kernel = plainKernel);
+                     const DecimalKernel& kernel = plainKernel, Heap heap = runtimeHeap());
     ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
@@ -55,6 +59,9 @@ public:
 private:
     // Makes at least one unread byte available; false at the end of input.
     bool refill();
+    // Sets the input's end behind the given bytes: the stop mark and the defined room that the quick
+    // reads may look at behind it.
+    void endInputAt(std::size_t size);
     IntRead readIntAcrossRefills();
     void writeAfterFlush(std::string_view text);
     // One piece of a line: the room it may touch, its bytes placed at the given place with no check, and
@@ -78,6 +85,7 @@ private:
 
     Streams streams_;
     DecimalKernel kernel_;
+    Heap heap_;
     // The buffers come from the heap, so that a small stack holds the console, and their pages are
     // touched only as they fill. Where the heap has no room for them, the small ones below serve.
     char* input_;

@@ -1,8 +1,9 @@
 #pragma once
 
+// The heap seam: the runtime heap as plain functions, and what its blocks take of it.
+
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 // The runtime heap as plain functions, so that a test can make any one allocation fail or stand in a
 // small machine.
@@ -23,7 +24,7 @@ struct Heap {
 // reckoning (reckoning.hpp) gives one that refuses what cannot be had.
 Heap runtimeHeap();
 
-// Readies the runtime heap for blocks of about bytes in all.
+// Readies the runtime heap for blocks of about bytes in all: the platform's own tuning, where it has any.
 void prepareRuntimeHeap(std::size_t bytes);
 
 // a times b, or SIZE_MAX where the product is beyond what a size holds, which no heap can give: a size
@@ -36,6 +37,3 @@ constexpr std::size_t sizeProduct(std::size_t a, std::size_t b) {
 // What a block of the given size takes from the runtime heap, its bookkeeping included; SIZE_MAX for a
 // block beyond what the heap can give.
 std::size_t blockFootprint(std::size_t bytes);
-
-// What the programs write, without a line end, when the heap cannot give what they need.
-constexpr std::string_view outOfMemory = "Bellekte yer ayrilamadi!!";

@@ -2,6 +2,13 @@
 
 #include "sumtable.hpp"
 
+namespace {
+
+// Written without a line end.
+constexpr std::string_view outOfMemory = "Bellekte yer ayrilamadi!!";
+
+}  // namespace
+
 int dicelist(Console& console, const Heap& heap) {
     SumBin** const table = allocateTable(heap);
     if (table == nullptr) {

@@ -134,14 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(&bits, text.data() + 4 * k, sizeof bits);
         numbers[k] = static_cast<std::int32_t>((bits & 0x80000000) != 0 ? bits : bits % 1000);
     }
-    for (const DecimalKernel& way : decimalKernels()) {
-        if (!way.usable()) {
-            continue;
-        }
-        requireBulkReads(way, text, 1 + data[0] % 64, expected);
-        requireBulkReads(way, text, 4096, expected);
-        requireBulkWrites(way, numbers, imageField.width, imageField.separator);
-        requireBulkWrites(way, numbers, data[0] % 13, " ");
+    for (const DecimalKernel* way : usableDecimalKernels()) {
+        requireBulkReads(*way, text, 1 + data[0] % 64, expected);
+        requireBulkReads(*way, text, 4096, expected);
+        requireBulkWrites(*way, numbers, threePlaceField.width, threePlaceField.separator);
+        requireBulkWrites(*way, numbers, data[0] % 13, " ");
     }
 
     FuzzStreams one(data, size);

@@ -35,17 +35,8 @@ public:
     std::size_t bufferSize() const { return bufferSize_; }
 
     const DecimalKernel& kernel() const {
-        std::size_t usable = 0;
-        for (const DecimalKernel& kernel : decimalKernels()) {
-            usable += kernel.usable() ? 1 : 0;
-        }
-        std::size_t choice = kernelChoice_ % usable;
-        for (const DecimalKernel& kernel : decimalKernels()) {
-            if (kernel.usable() && choice-- == 0) {
-                return kernel;
-            }
-        }
-        return bestDecimalKernel();
+        const UsableKernels usable = usableDecimalKernels();
+        return *usable.kernels[kernelChoice_ % usable.count];
     }
 
     struct CapReached {};

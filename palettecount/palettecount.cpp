@@ -7,8 +7,12 @@ namespace {
 
 constexpr std::int32_t paletteLevels[] = {0, 128, 255};
 constexpr std::int32_t binWidth = 127;
+// "%3d   ", a form the writers know and take a quicker way.
+constexpr FieldForm pixelField = threePlaceField;
 
 constexpr std::string_view unreadable = "Gecersiz giris!!";
+// Written without a line end.
+constexpr std::string_view outOfMemory = "Bellekte yer ayrilamadi!!";
 
 // Whether the heap can give the image: its row table and every row, each with the heap's bookkeeping,
 // so that an image beyond the machine is refused before it is built. A negative count asks for more
@@ -149,7 +153,7 @@ int palettecount(Console& console, const Heap& heap) {
     // Each row is counted while it is printed and still at hand.
     std::int64_t counts[binCount] = {};
     for (std::int32_t r = 0; r < rows; ++r) {
-        console.writeInts(matrix[r], static_cast<std::size_t>(cols), imageField);
+        console.writeInts(matrix[r], static_cast<std::size_t>(cols), pixelField);
         console.writeChar('\n');
         countBins(matrix[r], cols, counts);
     }

@@ -4,6 +4,9 @@
 
 namespace {
 
+// Written without a line end.
+constexpr std::string_view outOfMemory = "Bellekte yer ayrilamadi!!";
+
 void writeCoordinates(Console& console, const Point& point) {
     console.writeChar('(');
     console.writeInt(point.x);

@@ -2,7 +2,6 @@
 #include "case_name.hpp"
 #include "cp1254.hpp"
 #include "memory.hpp"
-#include "usable_kernels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -214,13 +213,13 @@ TEST(ConsoleReadInts, EveryKernelAgreesWithReadsOneByOneAtEveryBufferEdge) {
             randomTokens(random, static_cast<std::size_t>(1 + round % 40 * (round % 4)));
         const std::size_t chunk = round % 3 == 0 ? 1 : round % 3 == 1 ? 5 : std::string::npos;
         const std::vector<IntRead> expected = readOneByOne(input, chunk);
-        for (const DecimalKernel& kernel : usableKernels()) {
+        for (const DecimalKernel* kernel : usableDecimalKernels()) {
             for (const std::size_t bufferSize :
                  {std::size_t{32}, std::size_t{150}, Console::defaultBufferSize}) {
                 SCOPED_TRACE("input '" + input + "', chunk " + std::to_string(chunk) + ", buffer " +
-                             std::to_string(bufferSize) + ", kernel " + kernel.name);
+                             std::to_string(bufferSize) + ", kernel " + kernel->name);
                 StringStreams streams{input, chunk};
-                Console console(streams.streams(), bufferSize, kernel);
+                Console console(streams.streams(), bufferSize, *kernel);
                 std::size_t k = 0;
                 while (k < expected.size()) {
                     // Runs of values in one call, each stopped by the read that gives none.
@@ -337,13 +336,13 @@ TEST(ConsoleWriteInts, EveryKernelWritesManyFieldsAcrossTheBufferEdge) {
         (void)std::snprintf(field, sizeof field, "%3d   ", value);
         printed += field;
     }
-    for (const DecimalKernel& kernel : usableKernels()) {
+    for (const DecimalKernel* kernel : usableDecimalKernels()) {
         StringStreams streams;
         {
-            Console console(streams.streams(), Console::defaultBufferSize, kernel);
-            console.writeInts(values.data(), values.size(), imageField);
+            Console console(streams.streams(), Console::defaultBufferSize, *kernel);
+            console.writeInts(values.data(), values.size(), threePlaceField);
         }
-        EXPECT_TRUE(streams.output == printed) << kernel.name;
+        EXPECT_TRUE(streams.output == printed) << kernel->name;
     }
 }
 

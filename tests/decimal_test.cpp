@@ -1,6 +1,6 @@
 #include "decimal.hpp"
+#include "kernels.hpp"
 #include "case_name.hpp"
-#include "usable_kernels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +91,7 @@ const ReadCase readCases[] = {
     {"FarOutside32Bits", "123456789012345678901234567890 1", {invalid, value(1)}},
     {"WordBeforeNumber", "abc 5", {invalid, value(5)}},
     {"NumberRunsIntoWord", "12abc 3", {value(12), invalid, value(3)}},
+    {"NumberRunsIntoTheBytesBesideTheDigits", "12:3 45/ 6", {value(12), invalid, value(45), invalid, value(6)}},
     {"LoneDigits", "1\n2x 3-4 0", {value(1), value(2), invalid, value(3), value(-4), value(0)}},
     {"LongNumberRunsIntoWord", "-1234567890x 7", {value(-1234567890), invalid, value(7)}},
     {"OverlongNumberRunsIntoWord", "99999999999x\n4", {invalid, value(4)}},
@@ -182,7 +183,7 @@ std::string mixedText(std::mt19937& random, std::size_t tokens, int oddPercent, 
         "12x",        "2147483648", "-2147483649", "99999999999", "000000000000001",
         "-00000007",  "5-3",        "7+8",         "\x80\xff",    "-2147483648",
         "2147483647", "+0",         "-0",          "1/2",         "9:0",
-        "\xb0\xb9"};
+        "\xb0\xb9",   "12:3",       "45/",         "678/9",       "1234:"};
     static const char blanks[] = " \t\n\v\f\r";
     auto below = [&](std::uint32_t n) { return static_cast<std::size_t>(random() % n); };
     std::string text;
@@ -210,7 +211,7 @@ std::string mixedText(std::mt19937& random, std::size_t tokens, int oddPercent, 
 }
 
 // Reads the text in runs of counts that random picks, every kernel held to the plain way at each run.
-void expectEveryKernelReadsAsThePlainWay(const std::vector<DecimalKernel>& kernels, const std::string& text,
+void expectEveryKernelReadsAsThePlainWay(const UsableKernels& kernels, const std::string& text,
                                          std::size_t size, std::mt19937& random, std::uint32_t longestRun) {
     const std::string buffer = withStopMark(text);
     const char* const last = buffer.data() + size;
@@ -219,15 +220,15 @@ void expectEveryKernelReadsAsThePlainWay(const std::vector<DecimalKernel>& kerne
         const auto count = static_cast<std::size_t>(1 + random() % longestRun);
         std::vector<std::int32_t> expected(count);
         const ParsedInts want = parseInts(next, last, expected.data(), count);
-        for (const DecimalKernel& kernel : kernels) {
+        for (const DecimalKernel* kernel : kernels) {
             // Room for count and no more, as a kernel may write all of it: the sanitized build catches a
             // write behind it.
             std::vector<std::int32_t> values(count);
-            const ParsedInts got = kernel.parseInts(next, last, values.data(), count);
-            ASSERT_EQ(got.count, want.count) << kernel.name;
-            ASSERT_EQ(got.next, want.next) << kernel.name;
+            const ParsedInts got = kernel->parseInts(next, last, values.data(), count);
+            ASSERT_EQ(got.count, want.count) << kernel->name;
+            ASSERT_EQ(got.next, want.next) << kernel->name;
             for (std::size_t k = 0; k < want.count; ++k) {
-                ASSERT_EQ(values[k], expected[k]) << kernel.name << ", number " << k;
+                ASSERT_EQ(values[k], expected[k]) << kernel->name << ", number " << k;
             }
         }
         // Whatever the bulk way leaves, the careful way takes.
@@ -240,7 +241,7 @@ void expectEveryKernelReadsAsThePlainWay(const std::vector<DecimalKernel>& kerne
 }
 
 TEST(DecimalBulkWays, ReadTheTokensAsTheQuickWayDoesOneByOne) {
-    const std::vector<DecimalKernel> kernels = usableKernels();
+    const UsableKernels kernels = usableDecimalKernels();
     std::mt19937 random(7);
     for (int round = 0; round < 300; ++round) {
         const bool imageText = round % 5 == 0;
@@ -256,11 +257,11 @@ TEST(DecimalBulkWays, ReadTheTokensAsTheQuickWayDoesOneByOne) {
 // An image's text is read a quicker way than others: each odd token, at every place of a window in
 // such a text, must stop the kernels where it stops the plain way.
 TEST(DecimalBulkWays, ReadOneOddTokenAnywhereInAnImagesText) {
-    const std::vector<DecimalKernel> kernels = usableKernels();
+    const UsableKernels kernels = usableDecimalKernels();
     std::mt19937 random(13);
     const std::string row = "12 0 255 7 99 100 31 5 250 8 64 1 200 33 9 180 77 4 123 6 2 45\n";
     for (const char* odd : {"-", "-4", "5-3", "+", "+6", "\t", "\r\n", "\v", "\f", "abc", "\x80", "\xff",
-                            "12345", "/", ":", "\xb5"}) {
+                            "12345", "/", ":", "\xb5", "12:3", "45/", "123:"}) {
         // At every place of the first 64 bytes and a little beyond.
         for (std::size_t place = 0; place < row.size(); ++place) {
             std::string text = row.substr(0, place);
@@ -272,10 +273,10 @@ TEST(DecimalBulkWays, ReadOneOddTokenAnywhereInAnImagesText) {
 }
 
 TEST(DecimalBulkWays, WriteTheFieldsAsFormatIntDoesOneByOne) {
-    const std::vector<DecimalKernel> kernels = usableKernels();
+    const UsableKernels kernels = usableDecimalKernels();
     std::mt19937 random(11);
     for (const FieldForm form :
-         {imageField, FieldForm{4, "   "}, FieldForm{0, " "}, FieldForm{3, ""}, FieldForm{12, "\n"}}) {
+         {threePlaceField, FieldForm{4, "   "}, FieldForm{0, " "}, FieldForm{3, ""}, FieldForm{12, "\n"}}) {
         for (int round = 0; round < 150; ++round) {
             // Mostly what an image holds, now and then any 32-bit value; in a third of the rounds, now and
             // then a value at an edge of the writers' quick checks instead.
@@ -293,13 +294,13 @@ TEST(DecimalBulkWays, WriteTheFieldsAsFormatIntDoesOneByOne) {
                 expected.append(field, formatInt(field, v, form.width));
                 expected += form.separator;
             }
-            for (const DecimalKernel& kernel : kernels) {
+            for (const DecimalKernel* kernel : kernels) {
                 std::string out(
                     values.size() * formattedRoom(form.width, form.separator.size()) + formatSlack, '\0');
                 const std::size_t size =
-                    kernel.formatInts(out.data(), values.data(), values.size(), form.width, form.separator);
+                    kernel->formatInts(out.data(), values.data(), values.size(), form.width, form.separator);
                 ASSERT_EQ(out.substr(0, size), expected)
-                    << kernel.name << ", width " << form.width << ", round " << round;
+                    << kernel->name << ", width " << form.width << ", round " << round;
             }
         }
     }

@@ -1,6 +1,6 @@
 // The bulk reading of decimals in portable C++, for every processor: a window's bytes classified eight at
 // a time in 64-bit words, on either byte order.
-#include "kernels.hpp"
+#include "kernel_functions.hpp"
 #include "window_reader.hpp"
 #include "words.hpp"
 

@@ -1,6 +1,7 @@
 // The bulk reading of decimals with SSE2, which every x86-64 processor has: a window's bytes classified
 // sixteen at a time, and its numbers converted all at once in 16-bit lanes.
-#include "kernels.hpp"
+#include "kernel_functions.hpp"
+#include "opaque.hpp"
 #include "window_reader.hpp"
 
 #ifdef DECIMAL_KERNEL_SSE2
@@ -58,9 +59,9 @@ void numbersEndingAt(const Parts& bytes, const Parts& digits, std::uint16_t (&nu
     shift<2>(digits, digitTwoBefore);
     shift<2>(pairs, pairBefore);
     const __m128i zero = _mm_setzero_si128();
-    // Opaque to GCC, which would turn the products by 100 into more steps of shifts and adds.
+    // Kept opaque (opaque.hpp): the products by 100 one step each.
     __m128i hundred = _mm_set1_epi16(100);
-    __asm__("" : "+x"(hundred));
+    KEEP_OPAQUE(hundred);
     for (std::size_t part = 0; part < partCount; ++part) {
         const __m128i hundreds =
             _mm_and_si128(pairBefore[part], _mm_and_si128(digitBefore[part], digitTwoBefore[part]));

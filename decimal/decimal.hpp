@@ -72,7 +72,7 @@ struct ParsedInts {
 };
 
 // Up to count numbers in a row, each as parseWholeInt takes it, into values, which has room for count:
-// the bulk of a row of an image. It stops before the first token that parseWholeInt leaves to the careful
+// the bulk of a long row of numbers. It stops before the first token that parseWholeInt leaves to the careful
 // way. This is the plain way, one number after the other, that every kernel's reader is held to; a kernel's
 // reader may also write the room behind the numbers taken, up to count.
 ParsedInts parseInts(const char* first, const char* last, std::int32_t* values, std::size_t count);
@@ -87,8 +87,8 @@ constexpr std::size_t fieldRoom = 24;
 // fieldRoom bytes are free, and returns the places it takes. Bytes behind them may change.
 inline std::size_t formatInt(char* field, std::int32_t value, std::size_t width);
 
-// An image is written long after it was read, from memory that has left the cache. The processor's own
-// prefetching stops at each page's end, so the writers of its fields ask for the values this far ahead.
+// Long rows are written long after they were read, from memory that has left the cache. The processor's
+// own prefetching stops at each page's end, so the writers of fields ask for the values this far ahead.
 constexpr std::size_t valuesAhead = 512;
 
 // Room that formatInts may touch behind what it writes.
@@ -108,18 +108,18 @@ constexpr std::size_t formattedRoom(std::size_t width, std::size_t separatorSize
 std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
                        std::string_view separator);
 
-// The field of an image's pixel: "%3d" and three blanks.
+// A field of three places and three blanks, "%3d   ": numbers below 1000, as the values of bytes are,
+// fill it whole, and the writers take a quicker way for it.
 struct FieldForm {
     std::size_t width;
     std::string_view separator;
 };
-constexpr FieldForm imageField{3, "   "};
+constexpr FieldForm threePlaceField{3, "   "};
 // The bytes of one such field and its separator.
-constexpr std::size_t imageFieldSize = imageField.width + imageField.separator.size();
+constexpr std::size_t threePlaceFieldSize = threePlaceField.width + threePlaceField.separator.size();
 
-// Whether a form is the image's, which the writers take a quicker way.
-constexpr bool isImageField(std::size_t width, std::string_view separator) {
-    return width == imageField.width && separator == imageField.separator;
+constexpr bool isThreePlaceField(std::size_t width, std::string_view separator) {
+    return width == threePlaceField.width && separator == threePlaceField.separator;
 }
 
 // Bulk readers and writers with these contracts, and the list of those this processor can run, are in

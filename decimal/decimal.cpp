@@ -73,9 +73,9 @@ ParsedInts parseInts(const char* first, const char* last, std::int32_t* values, 
 
 namespace {
 
-// The image's whole field of a number below 1000, "%3d" and three blanks, in the six lowest bytes of
+// The whole field of three places of a number below 1000, "%3d" and three blanks, in the six lowest bytes of
 // eight, the first lowest: its three places from the table, and blanks behind.
-std::uint64_t imageFieldOf(std::uint32_t number) {
+std::uint64_t threePlaceFieldOf(std::uint32_t number) {
     return (smallFields[number] & 0xFFFFFF) | (eachByte(' ') & ~std::uint64_t{0xFFFFFF});
 }
 
@@ -84,7 +84,7 @@ std::uint32_t unsignedOf(std::int32_t value) {
     return static_cast<std::uint32_t>(value);
 }
 
-// Field by field. One copy of it serves every call: the image's fields come here only now and then.
+// Field by field. One copy of it serves every call: fields of three places come here only now and then.
 [[gnu::noinline]] std::size_t formatEach(char* out, const std::int32_t* values, std::size_t count,
                                          std::size_t width, std::string_view separator) {
     // The separator is copied in a piece of fixed size; what lands behind it is overwritten next.
@@ -92,9 +92,9 @@ std::uint32_t unsignedOf(std::int32_t value) {
     std::memcpy(gap, separator.data(), std::min(separator.size(), sizeof gap));
     std::size_t size = 0;
     for (std::size_t k = 0; k < count; ++k) {
-        // The image's fields of three places take their numbers from the table whole; the byte of the
+        // Fields of three places take their numbers from the table whole; the byte of the
         // length behind them goes under the separator.
-        if (width == imageField.width && static_cast<std::uint32_t>(values[k]) < smallFields.size()) {
+        if (width == threePlaceField.width && static_cast<std::uint32_t>(values[k]) < smallFields.size()) {
             storeLittle32(out + size, smallFields[static_cast<std::size_t>(values[k])]);
             size += width;
         } else {
@@ -110,10 +110,10 @@ std::uint32_t unsignedOf(std::int32_t value) {
 
 std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
                        std::string_view separator) {
-    if (!isImageField(width, separator)) {
+    if (!isThreePlaceField(width, separator)) {
         return formatEach(out, values, count, width, separator);
     }
-    // The image's fields, four at a time where all four are below 1000: a store each, the last two bytes
+    // Fields of three places, four at a time where all four are below 1000: a store each, the last two bytes
     // of each overwritten by the next.
     std::size_t size = 0;
     std::size_t k = 0;
@@ -129,9 +129,9 @@ std::size_t formatInts(char* out, const std::int32_t* values, std::size_t count,
             continue;
         }
         for (std::size_t f = 0; f < 4; ++f) {
-            storeLittle64(out + size + imageFieldSize * f, imageFieldOf(four[f]));
+            storeLittle64(out + size + threePlaceFieldSize * f, threePlaceFieldOf(four[f]));
         }
-        size += 4 * imageFieldSize;
+        size += 4 * threePlaceFieldSize;
     }
     return size + formatEach(out + size, values + k, count - k, width, separator);
 }

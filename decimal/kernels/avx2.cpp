@@ -2,7 +2,8 @@
 // run time. A window's bytes are classified thirty-two at a time, and the digits of the numbers that end
 // in each eight of them are gathered by one shuffle into four places each, where two products convert
 // them.
-#include "kernels.hpp"
+#include "kernel_functions.hpp"
+#include "opaque.hpp"
 #include "window_reader.hpp"
 
 #ifdef DECIMAL_KERNEL_AVX2
@@ -10,12 +11,6 @@
 #include <array>
 
 #include <immintrin.h>
-
-// The C library's header for what it found of the processor is written in C: its one word that C++
-// lacks is spelled for C++ here.
-#define _Bool bool  // NOLINT(bugprone-reserved-identifier)
-#include <sys/platform/x86.h>
-#undef _Bool
 
 #define AVX2_KERNEL __attribute__((target("avx2,bmi,popcnt")))
 
@@ -176,22 +171,17 @@ AVX2_KERNEL WindowNumbers takeWindow(const char* window, std::int32_t* into) {
 
 }  // namespace
 
-bool avx2Usable() {
-    // What the C library found at start-up, which honours GLIBC_TUNABLES.
-    return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(BMI1) && CPU_FEATURE_ACTIVE(POPCNT);
-}
-
 // Flattened, so that takeWindow is inlined within the course, with this kernel's instructions.
 [[gnu::flatten]] AVX2_KERNEL ParsedInts parseIntsAvx2(const char* first, const char* last,
                                                       std::int32_t* values, std::size_t count) {
     return parseIntsInWindows<takeWindow>(first, last, values, count);
 }
 
-// For the image's fields, "%3d" and three blanks, eight numbers below 1000 at a time; anything else the
+// For the fields of three places and three blanks, eight numbers below 1000 at a time; anything else the
 // plain way.
 AVX2_KERNEL std::size_t formatIntsAvx2(char* out, const std::int32_t* values, std::size_t count,
                                        std::size_t width, std::string_view separator) {
-    if (!isImageField(width, separator)) {
+    if (!isThreePlaceField(width, separator)) {
         return formatInts(out, values, count, width, separator);
     }
     constexpr std::size_t batch = 8;
@@ -202,15 +192,19 @@ AVX2_KERNEL std::size_t formatIntsAvx2(char* out, const std::int32_t* values, st
                                            4, 5, 6, 7, 7, 7, 8, 9, 10, 11);
     const __m256i back = _mm256_setr_epi8(11, 11, 12, 13, 14, 15, 15, 15, -1, -1, -1, -1, -1, -1, -1, -1, 11,
                                           11, 12, 13, 14, 15, 15, 15, -1, -1, -1, -1, -1, -1, -1, -1);
-    // Opaque to GCC, which would build the ones it compares with anew in every pass of the loop and turn
-    // the products by ten into shifts and adds.
+    // Kept opaque (opaque.hpp): built once, and the products by ten one step each.
     __m256i largest = _mm256_set1_epi32(999);
     __m256i byHundred = _mm256_set1_epi32(656);
     __m256i byTen = _mm256_set1_epi32(6554);
     __m256i ten = _mm256_set1_epi32(10);
     __m256i nine = _mm256_set1_epi32(9);
     __m256i ninetyNine = _mm256_set1_epi32(99);
-    __asm__("" : "+x"(largest), "+x"(byHundred), "+x"(byTen), "+x"(ten), "+x"(nine), "+x"(ninetyNine));
+    KEEP_OPAQUE(largest);
+    KEEP_OPAQUE(byHundred);
+    KEEP_OPAQUE(byTen);
+    KEEP_OPAQUE(ten);
+    KEEP_OPAQUE(nine);
+    KEEP_OPAQUE(ninetyNine);
     std::size_t size = 0;
     std::size_t k = 0;
     while (k + batch <= count) {
@@ -243,7 +237,7 @@ AVX2_KERNEL std::size_t formatIntsAvx2(char* out, const std::int32_t* values, st
             _mm_storel_epi64(reinterpret_cast<__m128i*>(field + 16), _mm256_castsi256_si128(backs));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(field + 24), _mm256_extracti128_si256(fronts, 1));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(field + 40), _mm256_extracti128_si256(backs, 1));
-            size += batch * imageFieldSize;
+            size += batch * threePlaceFieldSize;
         }
         if (k + batch <= count) {
             size += formatInts(out + size, values + k, batch, width, separator);

@@ -2,17 +2,12 @@
 // have it; bestDecimalKernel chooses them at run time. Only these functions are built for such processors,
 // so the programs run on any x86-64.
 #include "byte_classes.hpp"
-#include "kernels.hpp"
+#include "kernel_functions.hpp"
+#include "opaque.hpp"
 
 #ifdef DECIMAL_KERNEL_AVX512
 
 #include <immintrin.h>
-
-// The C library's header for what it found of the processor is written in C: its one word that C++
-// lacks is spelled for C++ here.
-#define _Bool bool  // NOLINT(bugprone-reserved-identifier)
-#include <sys/platform/x86.h>
-#undef _Bool
 
 #define AVX512_KERNEL __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
 
@@ -51,19 +46,22 @@ struct Marks {
     __m512i zero, ten, space, lineEnd, tab, blankCount, minus, plus, notDigit;
 };
 
-// The constants of the loops below are made opaque to the compiler by an empty asm: within a loop GCC
-// builds a repeated constant anew at each use, from a general register and through the port that the
-// shuffles and comparisons keep busy, and it turns a product by a constant into shifts and adds. Opaque,
-// a constant is built once, before the loop, and a product is one multiplication.
+// The constants of the loops below, each kept opaque (opaque.hpp).
 AVX512_KERNEL Marks heldMarks() {
     Marks marks{
         _mm512_set1_epi8('0'),  _mm512_set1_epi8(10),   _mm512_set1_epi8(' '),
         _mm512_set1_epi8('\n'), _mm512_set1_epi8('\t'), _mm512_set1_epi8(5),
         _mm512_set1_epi8('-'),  _mm512_set1_epi8('+'),  _mm512_set1_epi8(static_cast<char>(0x80)),
     };
-    __asm__(""
-            : "+v"(marks.zero), "+v"(marks.ten), "+v"(marks.space), "+v"(marks.lineEnd), "+v"(marks.tab),
-              "+v"(marks.blankCount), "+v"(marks.minus), "+v"(marks.plus), "+v"(marks.notDigit));
+    KEEP_OPAQUE(marks.zero);
+    KEEP_OPAQUE(marks.ten);
+    KEEP_OPAQUE(marks.space);
+    KEEP_OPAQUE(marks.lineEnd);
+    KEEP_OPAQUE(marks.tab);
+    KEEP_OPAQUE(marks.blankCount);
+    KEEP_OPAQUE(marks.minus);
+    KEEP_OPAQUE(marks.plus);
+    KEEP_OPAQUE(marks.notDigit);
     return marks;
 }
 
@@ -147,14 +145,6 @@ AVX512_KERNEL void convert(__m512i before, __m512i bytes, __m512i lastDigits, st
 }
 
 }  // namespace
-
-bool avx512Usable() {
-    // What the C library found at start-up: asking the processor again costs a trap to the hypervisor
-    // on a virtual machine, as much as a short run's whole start.
-    return CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512BW) && CPU_FEATURE_ACTIVE(AVX512_VBMI) &&
-           CPU_FEATURE_ACTIVE(AVX512_VBMI2) && CPU_FEATURE_ACTIVE(BMI1) && CPU_FEATURE_ACTIVE(BMI2) &&
-           CPU_FEATURE_ACTIVE(POPCNT);
-}
 
 // The blocks lie at fixed steps from where a token may start, so that the next load never waits on the
 // last block's numbers; each block is looked at once, one step ahead, for whether a number or a sign at
@@ -251,21 +241,21 @@ AVX512_KERNEL ParsedInts parseIntsAvx512(const char* first, const char* last, st
     return {next, taken};
 }
 
-// For the image's fields, "%3d" and three blanks, 32 numbers below 1000 at a time; anything else the
+// For the fields of three places and three blanks, 32 numbers below 1000 at a time; anything else the
 // plain way.
 AVX512_KERNEL std::size_t formatIntsAvx512(char* out, const std::int32_t* values, std::size_t count,
                                            std::size_t width, std::string_view separator) {
-    if (!isImageField(width, separator)) {
+    if (!isThreePlaceField(width, separator)) {
         return formatInts(out, values, count, width, separator);
     }
     constexpr std::size_t batch = 32;
     // The numbers' first two places stand in one vector, a 16-bit lane each, and the third with a blank
     // in another; output byte i takes the byte of its field's lane in one of them.
     alignas(64) static constexpr auto fieldBytes = [] {
-        std::array<std::uint8_t, batch * imageFieldSize> index{};
+        std::array<std::uint8_t, batch * threePlaceFieldSize> index{};
         for (std::size_t i = 0; i < index.size(); ++i) {
-            const std::size_t lane = laneOfNumber(i / imageFieldSize);
-            const std::size_t place = i % imageFieldSize;
+            const std::size_t lane = laneOfNumber(i / threePlaceFieldSize);
+            const std::size_t place = i % threePlaceFieldSize;
             index[i] = static_cast<std::uint8_t>(place < 2 ? 2 * lane + place
                                                            : 64 + 2 * lane + (place == 2 ? 0 : 1));
         }
@@ -280,9 +270,14 @@ AVX512_KERNEL std::size_t formatIntsAvx512(char* out, const std::int32_t* values
     __m512i zero = _mm512_set1_epi16('0');
     __m512i blank = _mm512_set1_epi16(' ');
     __m512i blankBehind = _mm512_set1_epi16(' ' << 8);
-    __asm__(""
-            : "+v"(thousand), "+v"(hundred), "+v"(ten), "+v"(byHundred), "+v"(byTen), "+v"(zero), "+v"(blank),
-              "+v"(blankBehind));
+    KEEP_OPAQUE(thousand);
+    KEEP_OPAQUE(hundred);
+    KEEP_OPAQUE(ten);
+    KEEP_OPAQUE(byHundred);
+    KEEP_OPAQUE(byTen);
+    KEEP_OPAQUE(zero);
+    KEEP_OPAQUE(blank);
+    KEEP_OPAQUE(blankBehind);
     std::size_t size = 0;
     std::size_t k = 0;
     for (; k + batch <= count; k += batch) {
@@ -306,11 +301,11 @@ AVX512_KERNEL std::size_t formatIntsAvx512(char* out, const std::int32_t* values
             _mm512_mask_add_epi16(blank, _mm512_cmpge_epu16_mask(numbers, ten), middle, zero);
         const __m512i front = _mm512_or_si512(first, _mm512_slli_epi16(second, 8));
         const __m512i back = _mm512_or_si512(_mm512_add_epi16(ones, zero), blankBehind);
-        for (std::size_t part = 0; part < imageFieldSize / 2; ++part) {
+        for (std::size_t part = 0; part < threePlaceFieldSize / 2; ++part) {
             const __m512i index = _mm512_load_si512(fieldBytes.data() + part * blockSize);
             _mm512_storeu_si512(out + size + part * blockSize, _mm512_permutex2var_epi8(front, index, back));
         }
-        size += batch * imageFieldSize;
+        size += batch * threePlaceFieldSize;
     }
     return size + formatInts(out + size, values + k, count - k, width, separator);
 }
