@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -73,6 +74,29 @@ TEST(ConsoleOutput, TextLongerThanTheBufferArrivesWholeAndInOrder) {
         console.writeLine(">");
     }
     EXPECT_EQ(streams.output, "<" + large + ">\n");
+}
+
+// Output that cannot be delivered ends the run with status 1, whether it goes out with a flush or, as a
+// text longer than the buffer, at once.
+TEST(ConsoleOutputDeathTest, OutputThatCannotBeDeliveredEndsTheRunWithStatusOne) {
+    const Streams refusing{
+        nullptr, [](void*, char*, std::size_t) -> std::size_t { return 0; },
+        [](void*, const char*, std::size_t) { return false; }, nullptr};
+    EXPECT_EXIT(
+        {
+            Console console(refusing, 4096);
+            console.write(std::string(10000, 'x'));
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(
+        {
+            Console console(refusing, 4096);
+            console.write("input 1 : ");
+            console.flush();
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(1), "");
 }
 
 TEST(ConsoleFlushing, PromptIsDeliveredBeforeTheReadWaits) {

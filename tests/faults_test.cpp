@@ -37,19 +37,22 @@ TEST_P(FullDisk, OutputThatCannotBeWrittenEndsTheRunWithStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, FullDisk, testing::ValuesIn(writers), CaseName());
 
-// Each of these would write gigabytes: the run ends soon after its reader has gone, or the test's
-// own time limit stops it.
+// Each of these would write gigabytes: the program is ended by SIGPIPE soon after its reader has gone,
+// or the test's own time limit stops it.
 TEST(ReaderGoesAway, EndsTheProgramSoonAfter) {
     SKIP_WITHOUT_POSIX("a shell's pipeline into head");
     const std::string huge[][2] = {
         {MENUCALC, "5 2000000000\n"},
         {PALETTECOUNT, "10000000 0\n"},
     };
+    // The shell tells how the program ended: 128 and the signal's number.
+    const std::string endedBySigpipe = "status " + std::to_string(128 + SIGPIPE);
     for (const auto& [program, input] : huge) {
-        const Finished run = runShell(programCommand(program) + " | head -c 1", input);
+        std::string command = "(";
+        command.append(programCommand(program)).append("; echo \"status $?\" >&2) | head -c 1");
+        const Finished run = runShell(command, input);
         EXPECT_EQ(run.output.size(), 1u) << program;
-        EXPECT_EQ(run.errors, "");
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.errors, endedBySigpipe + "\n") << program;
     }
 }
 

@@ -43,6 +43,10 @@ const Run runs[] = {
      0},
     {"LaterPixelSetsTheValue", "1 2\n10 20\n",
      rowRequests(1) + matrixHeading + " 10    20   \n" + "  20      2   \n" + emptyBin + emptyBin, 0},
+    {"LastPixelAtABinsLowerEdge", "1 2\n200 127\n",
+     rowRequests(1) + matrixHeading + "200   127   \n" + emptyBin + " 127      2   \n" + emptyBin, 0},
+    {"LinesEndingInCarriageReturns", "1 2\r\n5 300\r\n",
+     rowRequests(1) + matrixHeading + "  5   300   \n" + "   5      1   \n" + emptyBin + " 300      1   \n", 0},
     {"BinBoundaries", "1 6\n126 127 253 254 -1 -126\n",
      rowRequests(1) + matrixHeading + "126   127   253   254    -1   -126   \n" +
          "-126      3   \n 253      2   \n 254      1   \n",
@@ -92,8 +96,8 @@ TEST(Palettecount, SizesBeyondAMemoryLimitEndInTheMessage) {
 #ifdef SANITIZED_BUILD
     GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
 #endif
-    if (underEmulation()) {
-        GTEST_SKIP() << "the emulator itself needs more address space than the limit leaves";
+    if (underLauncher()) {
+        GTEST_SKIP() << "the emulator or checker that runs the program needs more address space than the limit leaves";
     }
     SKIP_WITHOUT_POSIX("ulimit");
     // The row table of the first cannot be had; in the second a row late in the image cannot.
@@ -102,6 +106,32 @@ TEST(Palettecount, SizesBeyondAMemoryLimitEndInTheMessage) {
         EXPECT_EQ(run.output, opening + outOfMemory) << size;
         EXPECT_EQ(run.errors, "");
         EXPECT_EQ(run.status, 255);
+    }
+}
+
+TEST(Palettecount, ImageThatNeedsExactlyTheRoomLeftFits) {
+    SKIP_WITHOUT_POSIX("the machine's memory told in files under a root");
+    // A row of 246 pixels takes 992 bytes of the heap with its bookkeeping, and the row table 32: one
+    // KiB, all the machine has. One pixel more takes a step of 16 bytes more.
+    const FileTree machine{{"proc/meminfo", "MemAvailable: 1 kB\nSwapFree: 0 kB\n"}};
+    const Heap heap = reckonedRuntimeHeap(machine.root().c_str());
+    // Taken: the image is built, and its pixels are then missing.
+    const CourseRun fits = runCourse(palettecount, "1 246\n", heap);
+    EXPECT_EQ(fits.output, opening + rowRequests(1) + unreadable);
+    EXPECT_EQ(fits.status, 1);
+    const CourseRun refused = runCourse(palettecount, "1 247\n", heap);
+    EXPECT_EQ(refused.output, opening + outOfMemory);
+    EXPECT_EQ(refused.status, -1);
+}
+
+TEST(Palettecount, RowsOf128KiBAndMoreAreReckonedInWholePages) {
+    // Such rows are mapped on their own: 131072 bytes and the heap's 16 take 33 pages each.
+    constexpr std::size_t needed = 32 + 2 * 33 * 4096;
+    for (const std::size_t room : {needed, needed - 1}) {
+        FailingHeap heap(FailingHeap::never, room);
+        const CourseRun run = runCourse(palettecount, "2 32768\n", heap.heap());
+        EXPECT_EQ(run.status, room == needed ? 1 : -1) << room;
+        EXPECT_EQ(heap.requests().empty(), room != needed) << room;
     }
 }
 
@@ -207,7 +237,7 @@ TEST(Palettecount, CountsBeyond32BitsAreTheTrueCounts) {
 }
 
 TEST(Palettecount, UnreadableEndsReleaseTheImage) {
-    for (const char* input : {"x 2\n", "2 3\n1 2 3\n4 x 6\n", "2 3\n1 2 3\n4", "3 0\n"}) {
+    for (const char* input : {"x 2\n", "2 3\n1 2 3\n4 x 6\n", "2 3\n1 2 3\n4", "3 1\n"}) {
         FailingHeap heap;
         runCourse(palettecount, input, heap.heap());
         EXPECT_EQ(heap.outstanding(), 0u) << input;

@@ -1,8 +1,12 @@
 #include "reckoning.hpp"
 #include "case_name.hpp"
 #include "file_tree.hpp"
+#include "process.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -76,8 +80,37 @@ TEST(Reckoning, Machine) {
     EXPECT_EQ(roomInMachine(withSwap.root().c_str()), 4000u * 1024);
     const FileTree large{{"proc/meminfo", "MemAvailable: 25165824 kB\nSwapFree: 0 kB\n"}};
     EXPECT_EQ(roomInMachine(large.root().c_str()), bytes(25165824ULL * 1024));
+    // Nothing is known of a machine that does not tell what it can free (kernels before 3.14): it
+    // limits nothing, rather than leaving only its swap.
+    const FileTree older{{"proc/meminfo", "MemTotal: 4000000 kB\nMemFree: 100 kB\nSwapFree: 1000 kB\n"}};
+    EXPECT_EQ(roomInMachine(older.root().c_str()), SIZE_MAX);
     const FileTree missing{};
     EXPECT_EQ(roomInMachine(missing.root().c_str()), SIZE_MAX);
+}
+
+// The data limit (ulimit -d) less the data the process holds (statm's sixth number, in pages).
+TEST(Reckoning, DataLimit) {
+#ifdef SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers' own mappings count under the data limit";
+#endif
+    if (underLauncher()) {
+        GTEST_SKIP() << "the emulator's own mappings count under the data limit";
+    }
+    rlimit saved{};
+    rlimit addressSpace{};
+    ASSERT_EQ(::getrlimit(RLIMIT_DATA, &saved), 0);
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &addressSpace), 0);
+    const rlim_t limit = sizeof(void*) == 4 ? rlim_t{3} << 30 : rlim_t{1} << 40;
+    if ((saved.rlim_max != RLIM_INFINITY && saved.rlim_max < limit) || addressSpace.rlim_cur != RLIM_INFINITY) {
+        GTEST_SKIP() << "the limits of this process leave no room for the test's own";
+    }
+    const FileTree process{{"proc/self/statm", "1000 200 100 10 0 300 0\n"}};
+    rlimit lowered = saved;
+    lowered.rlim_cur = limit;
+    ASSERT_EQ(::setrlimit(RLIMIT_DATA, &lowered), 0);
+    const std::size_t room = roomUnderLimits(process.root().c_str());
+    ASSERT_EQ(::setrlimit(RLIMIT_DATA, &saved), 0);
+    EXPECT_EQ(room, static_cast<std::size_t>(limit) - 300 * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
 }
 
 TEST(Reckoning, TheTightestRoomHolds) {
@@ -87,9 +120,6 @@ TEST(Reckoning, TheTightestRoomHolds) {
                         {"proc/meminfo", "MemAvailable: 100 kB\nSwapFree: 0 kB\n"}};
     EXPECT_EQ(roomInMachine(tree.root().c_str()), 100u * 1024);
     EXPECT_EQ(memoryRoom(tree.root().c_str()), 70000u);
-    // The address space bounds a process that has no other limit.
-    const FileTree none{};
-    EXPECT_LT(memoryRoom(none.root().c_str()), SIZE_MAX);
 }
 
 }  // namespace

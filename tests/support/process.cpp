@@ -1,12 +1,13 @@
+// How the tests start the build's programs, on every platform.
 #include "process.hpp"
 
 #include <sstream>
 
 std::vector<std::string> programWords(const std::string& program) {
     std::vector<std::string> words;
-#ifdef EMULATOR
-    std::istringstream emulator(EMULATOR);
-    for (std::string word; emulator >> word;) {
+#ifdef PROGRAM_LAUNCHER
+    std::istringstream launcher(PROGRAM_LAUNCHER);
+    for (std::string word; launcher >> word;) {
         words.push_back(word);
     }
 #endif
@@ -22,6 +23,6 @@ std::string programCommand(const std::string& program) {
     return command;
 }
 
-bool underEmulation() {
+bool underLauncher() {
     return programWords("").size() > 1;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,12 +14,16 @@ struct Finished {
     int status;
 };
 
-// The words that start a program of the build: where the build's programs run under an emulator, the
-// emulator's words first. programCommand is the same as one line for a shell.
+// The most of a program's output or errors that a run takes in: a program that writes on and on fails its
+// test instead of filling the machine's memory.
+constexpr std::size_t captureLimit = std::size_t{64} << 20;
+
+// The words that start a program of the build: where the build's programs run under an emulator or a
+// checker such as valgrind, its words first. programCommand is the same as one line for a shell.
 std::vector<std::string> programWords(const std::string& program);
 std::string programCommand(const std::string& program);
-// Whether the build's programs run under an emulator.
-bool underEmulation();
+// Whether the build's programs run under an emulator or a checker, which need room and time of their own.
+bool underLauncher();
 
 // Runs the program with the given standard input and waits for it to end.
 Finished runProgram(const std::string& program, std::string_view input);

@@ -1,3 +1,4 @@
+// Programs started and talked to on POSIX systems: over memory files, pipes and a shell.
 #include "process.hpp"
 
 #include <fcntl.h>
@@ -35,12 +36,27 @@ int memoryFile(std::string_view content) {
     return fd;
 }
 
-// What the file holds from offset on; offset moves behind it.
+// A memory file for a program's output: it holds captureLimit bytes and cannot grow, so that a write
+// beyond them fails as on a full disk. What was written ends where the program's offset stands, which it
+// shares with this end.
+int captureFile() {
+    const int fd = memfd_create("capture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(captureLimit)) != 0 ||
+        ::fcntl(fd, F_ADD_SEALS, F_SEAL_GROW | F_SEAL_SHRINK) != 0) {
+        throw std::runtime_error("cannot make a capture file");
+    }
+    return fd;
+}
+
+// What a capture file holds from offset on; offset moves behind it.
 std::string readFrom(int fd, std::size_t& offset) {
+    const off_t written = ::lseek(fd, 0, SEEK_CUR);
     std::string content;
     char buffer[1 << 16];
     ssize_t got;
-    while ((got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(offset))) > 0) {
+    while (static_cast<off_t>(offset) < written &&
+           (got = ::pread(fd, buffer, std::min(sizeof buffer, static_cast<std::size_t>(written) - offset),
+                          static_cast<off_t>(offset))) > 0) {
         content.append(buffer, static_cast<std::size_t>(got));
         offset += static_cast<std::size_t>(got);
     }
@@ -98,8 +114,8 @@ int waitFor(pid_t pid) {
 
 Finished runArguments(const std::vector<std::string>& arguments, std::string_view input) {
     const int in = memoryFile(input);
-    const int out = memoryFile("");
-    const int err = memoryFile("");
+    const int out = captureFile();
+    const int err = captureFile();
     const int status = waitFor(spawn(arguments, in, out, err));
     Finished finished{readAll(out), readAll(err), status};
     ::close(in);
@@ -148,8 +164,8 @@ std::string typedSession(const std::string& program, const std::vector<std::stri
     (void)std::signal(SIGPIPE, SIG_IGN);
     int toProgram[2];
     openPipe(toProgram);
-    const int out = memoryFile("");
-    const int err = memoryFile("");
+    const int out = captureFile();
+    const int err = captureFile();
     const pid_t pid = spawn(programWords(program), toProgram[0], out, err);
     std::string screen;
     std::size_t shown = 0;
@@ -174,20 +190,21 @@ Finished runIntoSlowReader(const std::string& program, std::string_view input) {
     openPipe(fromProgram);
     ::fcntl(fromProgram[1], F_SETFL, ::fcntl(fromProgram[1], F_GETFL) | O_NONBLOCK);
     const int in = memoryFile(input);
-    const int err = memoryFile("");
+    const int err = captureFile();
     const pid_t pid = spawn(programWords(program), in, fromProgram[1], err);
     ::close(fromProgram[1]);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::string output;
     char piece[4096];
     ssize_t got;
-    while ((got = ::read(fromProgram[0], piece, sizeof piece)) > 0) {
+    while (output.size() < captureLimit && (got = ::read(fromProgram[0], piece, sizeof piece)) > 0) {
         output.append(piece, static_cast<std::size_t>(got));
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
+    // A reader that goes away ends a program that writes beyond the limit.
+    ::close(fromProgram[0]);
     const int status = waitFor(pid);
     Finished finished{output, readAll(err), status};
-    ::close(fromProgram[0]);
     ::close(in);
     ::close(err);
     return finished;
@@ -198,8 +215,8 @@ Finished runWithPiecesApart(const std::string& program, const std::vector<std::s
     int toProgram[2];
     openPipe(toProgram);
     ::fcntl(toProgram[0], F_SETFL, ::fcntl(toProgram[0], F_GETFL) | O_NONBLOCK);
-    const int out = memoryFile("");
-    const int err = memoryFile("");
+    const int out = captureFile();
+    const int err = captureFile();
     const pid_t pid = spawn(programWords(program), toProgram[0], out, err);
     ::close(toProgram[0]);
     for (const std::string& piece : pieces) {
@@ -222,7 +239,7 @@ Dialogue::Dialogue(const std::string& program) {
     int fromProgram[2];
     openPipe(toProgram);
     openPipe(fromProgram);
-    const int errors = memoryFile("");
+    const int errors = captureFile();
     pid_ = spawn(programWords(program), toProgram[0], fromProgram[1], errors);
     ::close(toProgram[0]);
     ::close(fromProgram[1]);
@@ -244,7 +261,7 @@ Dialogue::~Dialogue() {
 }
 
 bool Dialogue::awaitEnding(std::string_view text) {
-    while (!std::string_view(output_).ends_with(text)) {
+    while (!std::string_view(output_).ends_with(text) && output_.size() < captureLimit) {
         pollfd ready{fromProgram_, POLLIN, 0};
         if (::poll(&ready, 1, silenceLimitMilliseconds) <= 0) {
             return false;
@@ -256,7 +273,7 @@ bool Dialogue::awaitEnding(std::string_view text) {
         }
         output_.append(buffer, static_cast<std::size_t>(got));
     }
-    return true;
+    return output_.size() < captureLimit;
 }
 
 void Dialogue::send(std::string_view text) {
@@ -266,7 +283,9 @@ void Dialogue::send(std::string_view text) {
 }
 
 void Dialogue::stopReading() {
-    ::close(fromProgram_);
+    if (fromProgram_ >= 0) {
+        ::close(fromProgram_);
+    }
     fromProgram_ = -1;
 }
 
@@ -275,9 +294,12 @@ Finished Dialogue::finish() {
     toProgram_ = -1;
     char buffer[4096];
     ssize_t got;
-    while (fromProgram_ >= 0 && (got = ::read(fromProgram_, buffer, sizeof buffer)) > 0) {
+    while (fromProgram_ >= 0 && output_.size() < captureLimit &&
+           (got = ::read(fromProgram_, buffer, sizeof buffer)) > 0) {
         output_.append(buffer, static_cast<std::size_t>(got));
     }
+    // A reader that goes away ends a program that writes beyond the limit.
+    stopReading();
     const int status = waitFor(pid_);
     pid_ = -1;
     return {output_, readAll(errorsFromProgram_), status};

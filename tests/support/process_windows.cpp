@@ -1,3 +1,4 @@
+// Programs started and talked to on Windows: over temporary files and pipes.
 #include "process.hpp"
 
 #include <windows.h>
@@ -44,7 +45,8 @@ std::string readAll(HANDLE handle) {
     std::string content;
     char buffer[1 << 16];
     DWORD got = 0;
-    while (ReadFile(handle, buffer, sizeof buffer, &got, nullptr) != 0 && got > 0) {
+    while (content.size() < captureLimit && ReadFile(handle, buffer, sizeof buffer, &got, nullptr) != 0 &&
+           got > 0) {
         content.append(buffer, got);
     }
     return content;
