@@ -45,6 +45,7 @@ TEST(ReaderGoesAway, EndsTheProgramSoonAfter) {
         {MENUCALC, "5 2000000000\n"},
         {PALETTECOUNT, "10000000 0\n"},
     };
+#ifndef _WIN32
     // The shell tells how the program ended: 128 and the signal's number.
     const std::string endedBySigpipe = "status " + std::to_string(128 + SIGPIPE);
     for (const auto& [program, input] : huge) {
@@ -54,6 +55,7 @@ TEST(ReaderGoesAway, EndsTheProgramSoonAfter) {
         EXPECT_EQ(run.output.size(), 1u) << program;
         EXPECT_EQ(run.errors, endedBySigpipe + "\n") << program;
     }
+#endif
 }
 
 // The same over pipes that the test holds: the program stops at once, as it stops on any system when its
