@@ -5,8 +5,8 @@ Throughput (menucalc on a large input): the built program against the I/O floor 
 the same input and writes as many output bytes and does nothing else), the same course written plainly
 with scanf and printf (naive/), and cat moving the same input and output bytes.
 palettecount, at 2000x2000 and at 4000x4000, on every path it can take on this machine, side by side: each
-kernel of the default build that the processor runs, the quicker ones hidden from it through
-GLIBC_TUNABLES, and the build without processor kernels (--portable). Each is set against the floor of a
+kernel of the default build that the processor runs, each forced by KONSOL_KERNEL, and the build without
+processor kernels (--portable). Each is set against the floor of a
 program that keeps an image as large as its own (floor.c given the image's size) and the I/O floor, both
 run right beside it in each round, and against the naive peer.
 Start-up (dicelist, pointsort, on their usual short runs): the built program against its naive peer,
@@ -77,14 +77,14 @@ BENCHMARKS = {
     "pointsort": (text_input("1\n"), 300, {"naive": 1.1}),
 }
 
-# palettecount's paths: (name, build, GLIBC_TUNABLES, goal against the image floor, the processor flags
-# it needs). Each kernel is reached by hiding from the C library, and so from the program, the features
-# of the quicker ones before it.
+# palettecount's paths: (name, build, the kernel that KONSOL_KERNEL forces, goal against the image floor,
+# the processor flags it needs). "portable" is the build without processor kernels, as it chooses.
 PATHS = [
-    ("AVX-512", "build", "", 1.1, {"avx512f", "avx512bw", "avx512vbmi", "avx512_vbmi2", "bmi2"}),
-    ("AVX2", "build", "glibc.cpu.hwcaps=-AVX512F", 1.3, {"avx2", "bmi1"}),
-    ("SSE2", "build", "glibc.cpu.hwcaps=-AVX512F,-AVX2", 1.5, set()),
-    ("generic", "portable", "", 1.8, set()),
+    ("AVX-512", "build", "avx512", 1.1, {"avx512f", "avx512bw", "avx512vbmi", "avx512_vbmi2", "bmi2"}),
+    ("AVX2", "build", "avx2", 1.3, {"avx2", "bmi1"}),
+    ("SSE2", "build", "sse2", 1.5, {"sse2"}),
+    ("generic", "build", "generic", 1.8, set()),
+    ("portable", "portable", "", 1.8, set()),
 ]
 PALETTE_SIZES = [2000, 4000]
 PALETTE_GOALS = {"naive": 0.1}
@@ -113,12 +113,12 @@ def compile_c(work, source, name, *flags):
     return binary
 
 
-def measure(tool, input_path, command, output="pipe", tunables=""):
+def measure(tool, input_path, command, output="pipe", kernel=""):
     """Wall seconds and peak bytes of one run of command."""
     env = dict(os.environ)
-    env.pop("GLIBC_TUNABLES", None)
-    if tunables:
-        env["GLIBC_TUNABLES"] = tunables
+    env.pop("KONSOL_KERNEL", None)
+    if kernel:
+        env["KONSOL_KERNEL"] = kernel
     done = subprocess.run([tool, input_path, output, *command], stdout=subprocess.PIPE, check=True, env=env)
     nanoseconds, kib, status = (int(field) for field in done.stdout.split())
     if status != 0:
@@ -193,14 +193,14 @@ def bench_palettecount(size, builds, rounds, work):
     expected = output_of(naive, input_path, output_path)
     flags = processor_flags()
     paths = {}
-    for path, build, tunables, goal, needs in PATHS:
+    for path, build, kernel, goal, needs in PATHS:
         program = os.path.join(builds[build], "bin", "palettecount") if builds.get(build) else None
         if program is None or not os.path.exists(program) or not needs <= flags:
             print(f"  {path}: not measured here ({'no ' + build + ' build' if program is None or not os.path.exists(program) else 'the processor lacks it'})")
             continue
         if output_of([program], input_path, output_path) != expected:
             sys.exit(f"palettecount on the {path} path and its naive peer wrote different bytes")
-        paths[path] = (program, tunables, goal)
+        paths[path] = (program, kernel, goal)
     floor = [compile_c(work, "floor.c", "floor"), output_path]
     peers = {
         "image floor": lambda: measure(tool, input_path, floor + [str(4 * size * size)])[0],
@@ -221,12 +221,12 @@ def bench_palettecount(size, builds, rounds, work):
             if turn == "naive":
                 times["naive"] = peers["naive"]()
                 continue
-            program, tunables, _ = paths[turn]
+            program, kernel, _ = paths[turn]
             runs = floors + [turn]
             order.shuffle(runs)
             for run in runs:
                 if run == turn:
-                    times[turn], memory = measure(tool, input_path, [program], tunables=tunables)
+                    times[turn], memory = measure(tool, input_path, [program], kernel=kernel)
                     peaks[turn] = max(peaks[turn], memory)
                 else:
                     times[(turn, run)] = peers[run]()

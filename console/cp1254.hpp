@@ -1,5 +1,7 @@
 #pragma once
 
+// The programs' texts as Windows-1254 bytes, made at compile time, and those bytes as UTF-16.
+
 #include <array>
 #include <cstddef>
 #include <string_view>

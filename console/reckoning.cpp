@@ -1,3 +1,4 @@
+// The runtime heap whose reserve refuses what the memory reckoning says cannot be had.
 #include "reckoning.hpp"
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The streams seam, which the console reads and writes through.
+
 #include <cstddef>
 
 // Where a console's bytes come from and go to: the process's standard streams, or a stand-in that a

@@ -1,3 +1,5 @@
+// The careful reading of a token in pieces, and the plain bulk reader and writer that every kernel is held
+// to.
 #include "decimal.hpp"
 
 namespace {

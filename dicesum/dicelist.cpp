@@ -1,3 +1,4 @@
+// dicelist's course: the bare table of the dice totals, with every allocation checked.
 #include "dicelist.hpp"
 
 #include "sumtable.hpp"

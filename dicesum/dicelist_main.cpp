@@ -1,3 +1,4 @@
+// dicelist: its course on the real console.
 #include "dicelist.hpp"
 
 int main() {

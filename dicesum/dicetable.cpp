@@ -1,3 +1,4 @@
+// dicetable's course: the table of the dice totals under its header.
 #include "dicetable.hpp"
 
 #include "cp1254.hpp"

@@ -1,3 +1,4 @@
+// dicetable: its course on the real console.
 #include "dicetable.hpp"
 
 int main() {

@@ -1,3 +1,4 @@
+// The table of the dice totals that both dice programs share: its blocks, its filling and its lines.
 #include "sumtable.hpp"
 
 SumBin** allocateTable(const Heap& heap) {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The table of the dice totals that both dice programs share.
+
 #include "console.hpp"
 #include "heap.hpp"
 

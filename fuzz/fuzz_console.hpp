@@ -1,5 +1,7 @@
 #pragma once
 
+// What the fuzz targets share: console streams and a bounded heap over the fuzzer's bytes.
+
 #include "console.hpp"
 #include "heap.hpp"
 

@@ -1,3 +1,4 @@
+// menucalc's course on the fuzzer's bytes.
 #include "fuzz_console.hpp"
 #include "menucalc.hpp"
 

@@ -1,3 +1,4 @@
+// palettecount's course on the fuzzer's bytes.
 #include "fuzz_console.hpp"
 #include "palettecount.hpp"
 

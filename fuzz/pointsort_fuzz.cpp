@@ -1,3 +1,4 @@
+// pointsort's course on the fuzzer's bytes.
 #include "fuzz_console.hpp"
 #include "pointsort.hpp"
 

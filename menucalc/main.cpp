@@ -1,3 +1,4 @@
+// menucalc: its course on the real console.
 #include "menucalc.hpp"
 
 int main() {

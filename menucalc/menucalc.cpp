@@ -1,3 +1,4 @@
+// menucalc's course: the menu loop, the four operations and the factorial written out.
 #include "menucalc.hpp"
 
 #include "cp1254.hpp"

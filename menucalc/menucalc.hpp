@@ -1,5 +1,7 @@
 #pragma once
 
+// menucalc's course, apart from the real console so that tests can run it.
+
 #include "console.hpp"
 
 // The whole run of the menu calculator; returns the exit status.

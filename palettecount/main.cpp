@@ -1,3 +1,4 @@
+// palettecount: its course on the real console, the best kernel and the reckoned heap.
 #include "palettecount.hpp"
 #include "reckoning.hpp"
 

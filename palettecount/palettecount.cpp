@@ -1,3 +1,4 @@
+// palettecount's course: the image read, printed and counted in three bins.
 #include "palettecount.hpp"
 
 #include <cstdint>

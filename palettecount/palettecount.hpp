@@ -1,5 +1,8 @@
 #pragma once
 
+// palettecount's course and the counting of its bins, apart from the real console so that tests can run
+// them.
+
 #include "console.hpp"
 #include "heap.hpp"
 

@@ -1,3 +1,4 @@
+// The points' distances from the origin, their comparisons and the selection sort.
 #include "distance.hpp"
 
 #include <cmath>

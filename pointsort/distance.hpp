@@ -1,5 +1,7 @@
 #pragma once
 
+// The ordering of points by their distance from the origin.
+
 #include <cstdint>
 
 struct Point {

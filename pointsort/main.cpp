@@ -1,3 +1,4 @@
+// pointsort: its course on the real console.
 #include "pointsort.hpp"
 
 int main() {

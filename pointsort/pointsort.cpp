@@ -1,3 +1,4 @@
+// pointsort's course: the points listed, sorted in the direction asked and listed again.
 #include "pointsort.hpp"
 
 #include "distance.hpp"

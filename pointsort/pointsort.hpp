@@ -1,5 +1,7 @@
 #pragma once
 
+// pointsort's course, apart from the real console so that tests can run it.
+
 #include "console.hpp"
 #include "heap.hpp"
 

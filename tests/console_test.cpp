@@ -1,3 +1,4 @@
+// The console: its texts, buffers, flushes and reads at every buffer edge, with every kernel.
 #include "console.hpp"
 #include "case_name.hpp"
 #include "cp1254.hpp"
@@ -79,9 +80,8 @@ TEST(ConsoleOutput, TextLongerThanTheBufferArrivesWholeAndInOrder) {
 // Output that cannot be delivered ends the run with status 1, whether it goes out with a flush or, as a
 // text longer than the buffer, at once.
 TEST(ConsoleOutputDeathTest, OutputThatCannotBeDeliveredEndsTheRunWithStatusOne) {
-    const Streams refusing{
-        nullptr, [](void*, char*, std::size_t) -> std::size_t { return 0; },
-        [](void*, const char*, std::size_t) { return false; }, nullptr};
+    const Streams refusing{nullptr, [](void*, char*, std::size_t) -> std::size_t { return 0; },
+                           [](void*, const char*, std::size_t) { return false; }, nullptr};
     EXPECT_EXIT(
         {
             Console console(refusing, 4096);

@@ -1,6 +1,7 @@
+// The codec on byte ranges, and every kernel this processor runs held to its plain ways.
 #include "decimal.hpp"
-#include "kernels.hpp"
 #include "case_name.hpp"
+#include "kernels.hpp"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,9 @@ const ReadCase readCases[] = {
     {"FarOutside32Bits", "123456789012345678901234567890 1", {invalid, value(1)}},
     {"WordBeforeNumber", "abc 5", {invalid, value(5)}},
     {"NumberRunsIntoWord", "12abc 3", {value(12), invalid, value(3)}},
-    {"NumberRunsIntoTheBytesBesideTheDigits", "12:3 45/ 6", {value(12), invalid, value(45), invalid, value(6)}},
+    {"NumberRunsIntoTheBytesBesideTheDigits",
+     "12:3 45/ 6",
+     {value(12), invalid, value(45), invalid, value(6)}},
     {"LoneDigits", "1\n2x 3-4 0", {value(1), value(2), invalid, value(3), value(-4), value(0)}},
     {"LongNumberRunsIntoWord", "-1234567890x 7", {value(-1234567890), invalid, value(7)}},
     {"OverlongNumberRunsIntoWord", "99999999999x\n4", {invalid, value(4)}},

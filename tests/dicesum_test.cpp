@@ -1,3 +1,4 @@
+// The dice table and the two programs around it.
 #include "dicelist.hpp"
 #include "dicetable.hpp"
 #include "memory.hpp"

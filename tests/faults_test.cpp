@@ -1,3 +1,4 @@
+// Output that cannot be written, and a reader that goes away.
 #include "case_name.hpp"
 #include "process.hpp"
 

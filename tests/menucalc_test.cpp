@@ -1,3 +1,4 @@
+// menucalc's dialogue, byte for byte.
 #include "case_name.hpp"
 #include "cp1254.hpp"
 #include "process.hpp"

@@ -1,3 +1,4 @@
+// palettecount's runs byte for byte, its blocks, and its refusal of images that cannot fit.
 #include "palettecount.hpp"
 #include "case_name.hpp"
 #include "file_tree.hpp"
@@ -46,7 +47,8 @@ const Run runs[] = {
     {"LastPixelAtABinsLowerEdge", "1 2\n200 127\n",
      rowRequests(1) + matrixHeading + "200   127   \n" + emptyBin + " 127      2   \n" + emptyBin, 0},
     {"LinesEndingInCarriageReturns", "1 2\r\n5 300\r\n",
-     rowRequests(1) + matrixHeading + "  5   300   \n" + "   5      1   \n" + emptyBin + " 300      1   \n", 0},
+     rowRequests(1) + matrixHeading + "  5   300   \n" + "   5      1   \n" + emptyBin + " 300      1   \n",
+     0},
     {"BinBoundaries", "1 6\n126 127 253 254 -1 -126\n",
      rowRequests(1) + matrixHeading + "126   127   253   254    -1   -126   \n" +
          "-126      3   \n 253      2   \n 254      1   \n",
@@ -97,7 +99,8 @@ TEST(Palettecount, SizesBeyondAMemoryLimitEndInTheMessage) {
     GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
 #endif
     if (underLauncher()) {
-        GTEST_SKIP() << "the emulator or checker that runs the program needs more address space than the limit leaves";
+        GTEST_SKIP()
+            << "the emulator or checker that runs the program needs more address space than the limit leaves";
     }
     SKIP_WITHOUT_POSIX("ulimit");
     // The row table of the first cannot be had; in the second a row late in the image cannot.

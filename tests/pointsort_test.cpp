@@ -1,3 +1,4 @@
+// The ordering of points, and pointsort's runs byte for byte.
 #include "pointsort.hpp"
 #include "case_name.hpp"
 #include "distance.hpp"

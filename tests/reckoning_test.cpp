@@ -1,3 +1,4 @@
+// The memory reckoning from the files and limits of a process and its machine.
 #include "reckoning.hpp"
 #include "case_name.hpp"
 #include "file_tree.hpp"
@@ -101,7 +102,8 @@ TEST(Reckoning, DataLimit) {
     ASSERT_EQ(::getrlimit(RLIMIT_DATA, &saved), 0);
     ASSERT_EQ(::getrlimit(RLIMIT_AS, &addressSpace), 0);
     const rlim_t limit = sizeof(void*) == 4 ? rlim_t{3} << 30 : rlim_t{1} << 40;
-    if ((saved.rlim_max != RLIM_INFINITY && saved.rlim_max < limit) || addressSpace.rlim_cur != RLIM_INFINITY) {
+    if ((saved.rlim_max != RLIM_INFINITY && saved.rlim_max < limit) ||
+        addressSpace.rlim_cur != RLIM_INFINITY) {
         GTEST_SKIP() << "the limits of this process leave no room for the test's own";
     }
     const FileTree process{{"proc/self/statm", "1000 200 100 10 0 300 0\n"}};
@@ -110,7 +112,8 @@ TEST(Reckoning, DataLimit) {
     ASSERT_EQ(::setrlimit(RLIMIT_DATA, &lowered), 0);
     const std::size_t room = roomUnderLimits(process.root().c_str());
     ASSERT_EQ(::setrlimit(RLIMIT_DATA, &saved), 0);
-    EXPECT_EQ(room, static_cast<std::size_t>(limit) - 300 * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
+    EXPECT_EQ(room,
+              static_cast<std::size_t>(limit) - 300 * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
 }
 
 TEST(Reckoning, TheTightestRoomHolds) {

@@ -1,3 +1,5 @@
+// The memory reckoning on POSIX systems: the process's limits, its control group and the machine, as their
+// files tell them.
 #include "reckoning.hpp"
 
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// The standard streams on POSIX systems: descriptors 0 and 1, waited for where they are left non-blocking.
 #include "streams.hpp"
 
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 // The standard streams on Windows: the handles read and written as they are, bytes both ways with no
 // translation of line ends, and a console shown the programs' Windows-1254 texts as the letters they are,
 // whatever its code page.
-#include "cp1254.hpp"
 #include "streams.hpp"
+#include "cp1254.hpp"
 
 #include <windows.h>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The classes of a window's bytes, as the bulk readers see them.
+
 #include <cstdint>
 
 // What a bulk reader sees of 64 bytes: where the digits, blanks, minus signs and signs of either kind

@@ -1,5 +1,7 @@
 #pragma once
 
+// Readable names for the cases of a table.
+
 #include <gtest/gtest.h>
 
 #include <string>

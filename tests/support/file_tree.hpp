@@ -1,5 +1,7 @@
 #pragma once
 
+// A small tree of files that stands in for the system's own, for the memory reckoning.
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>

@@ -1,3 +1,4 @@
+// Streams over strings, a heap that fails at will, and a course run in this process.
 #include "memory.hpp"
 
 #include <algorithm>

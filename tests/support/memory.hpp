@@ -1,5 +1,7 @@
 #pragma once
 
+// Streams over strings, a heap that fails at will, and a course run in this process.
+
 #include "console.hpp"
 #include "heap.hpp"
 

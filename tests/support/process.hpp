@@ -1,5 +1,7 @@
 #pragma once
 
+// Programs started and talked to as a person or another program would.
+
 #include <cstddef>
 #include <string>
 #include <string_view>
