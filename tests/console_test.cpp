@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+#if GTEST_HAS_CLONE
+// GoogleTest keeps this flag out of its headers.
+GTEST_DECLARE_bool_(death_test_use_fork);
+#endif
+
 namespace {
 
 TEST(Cp1254, TurkishLettersBecomeTheirSingleBytes) {
@@ -80,6 +85,10 @@ TEST(ConsoleOutput, TextLongerThanTheBufferArrivesWholeAndInOrder) {
 // Output that cannot be delivered ends the run with status 1, whether it goes out with a flush or, as a
 // text longer than the buffer, at once.
 TEST(ConsoleOutputDeathTest, OutputThatCannotBeDeliveredEndsTheRunWithStatusOne) {
+#if GTEST_HAS_CLONE
+    // A plain fork: qemu-user cannot start the clone of a shared address space that is the default.
+    GTEST_FLAG_SET(death_test_use_fork, true);
+#endif
     const Streams refusing{nullptr, [](void*, char*, std::size_t) -> std::size_t { return 0; },
                            [](void*, const char*, std::size_t) { return false; }, nullptr};
     EXPECT_EXIT(
