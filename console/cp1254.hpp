@@ -81,3 +81,41 @@ constexpr char16_t windows1254ToUtf16(unsigned char byte) {
         return byte >= 0x80 && byte < 0xA0 ? from0x80[byte - 0x80] : char16_t{byte};
     }
 }
+
+// A Windows-1254 byte as UTF-8, for a terminal that shows UTF-8: one to three bytes at out, how many
+// returned.
+constexpr std::size_t windows1254ToUtf8(unsigned char byte, char* out) {
+    const char16_t unit = windows1254ToUtf16(byte);
+    if (unit < 0x80) {
+        out[0] = static_cast<char>(unit);
+        return 1;
+    }
+    if (unit < 0x800) {
+        out[0] = static_cast<char>(0xC0 | unit >> 6);
+        out[1] = static_cast<char>(0x80 | (unit & 0x3F));
+        return 2;
+    }
+    out[0] = static_cast<char>(0xE0 | unit >> 12);
+    out[1] = static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (unit & 0x3F));
+    return 3;
+}
+
+// A Windows-1254 byte as ASCII, for a terminal whose character set has no Turkish letters: the letter
+// without its marks, as gettext falls back on, and '?' for any other byte beyond ASCII.
+constexpr char windows1254WithoutMarks(unsigned char byte) {
+    if (byte < 0x80) {
+        return static_cast<char>(byte);
+    }
+    constexpr struct {
+        unsigned char byte;
+        char plain;
+    } letters[] = {{0xFD, 'i'}, {0xFE, 's'}, {0xF0, 'g'}, {0xE7, 'c'}, {0xC7, 'C'}, {0xF6, 'o'},
+                   {0xFC, 'u'}, {0xDD, 'I'}, {0xDE, 'S'}, {0xD0, 'G'}, {0xD6, 'O'}, {0xDC, 'U'}};
+    for (const auto& letter : letters) {
+        if (letter.byte == byte) {
+            return letter.plain;
+        }
+    }
+    return '?';
+}

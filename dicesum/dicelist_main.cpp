@@ -1,7 +1,20 @@
-// dicelist: its course on the real console.
+// dicelist: its course on the real console, after its command line.
 #include "dicelist.hpp"
 
-int main() {
-    Console console(standardStreams());
+#include "command_line.hpp"
+
+namespace {
+
+constexpr ProgramAbout about{
+    "dicelist", "Prints the probability of every total of three six-sided dice, one total a line.\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Streams streams = standardStreams(about.name);
+    if (const std::optional<int> answered = answerCommandLine(argc, argv, about, streams)) {
+        return *answered;
+    }
+    Console console(streams);
     return dicelist(console, runtimeHeap());
 }

@@ -1,7 +1,20 @@
-// dicetable: its course on the real console.
+// dicetable: its course on the real console, after its command line.
 #include "dicetable.hpp"
 
-int main() {
-    Console console(standardStreams());
+#include "command_line.hpp"
+
+namespace {
+
+constexpr ProgramAbout about{
+    "dicetable", "Prints the probability of every total of three six-sided dice, under a header.\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Streams streams = standardStreams(about.name);
+    if (const std::optional<int> answered = answerCommandLine(argc, argv, about, streams)) {
+        return *answered;
+    }
+    Console console(streams);
     return dicetable(console, runtimeHeap());
 }

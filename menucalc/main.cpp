@@ -1,7 +1,22 @@
-// menucalc: its course on the real console.
+// menucalc: its course on the real console, after its command line.
 #include "menucalc.hpp"
 
-int main() {
-    Console console(standardStreams());
+#include "command_line.hpp"
+
+namespace {
+
+constexpr ProgramAbout about{
+    "menucalc",
+    "A menu calculator for 32-bit integers: addition, subtraction, multiplication, division, and\n"
+    "the factorial written out as its whole product. Results wrap around as 32-bit arithmetic does.\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Streams streams = standardStreams(about.name);
+    if (const std::optional<int> answered = answerCommandLine(argc, argv, about, streams)) {
+        return *answered;
+    }
+    Console console(streams);
     return menucalc(console);
 }

@@ -10,29 +10,31 @@
 
 namespace {
 
-// A program and an input that makes it write.
+// A program, its name, and an input that makes it write.
 struct Writer {
     const char* name;
     std::string program;
+    std::string called;
     std::string input;
 };
 
 const Writer writers[] = {
-    {"Pointsort", POINTSORT, "1\n"},
-    {"Menucalc", MENUCALC, "1 2 3\n6\n"},
-    {"Palettecount", PALETTECOUNT, "1 1\n5\n"},
-    {"PalettecountFailing", PALETTECOUNT, "1 -1\n"},
-    {"Dicetable", DICETABLE, ""},
-    {"Dicelist", DICELIST, ""},
+    {"Pointsort", POINTSORT, "pointsort", "1\n"},
+    {"Menucalc", MENUCALC, "menucalc", "1 2 3\n6\n"},
+    {"Palettecount", PALETTECOUNT, "palettecount", "1 1\n5\n"},
+    {"PalettecountFailing", PALETTECOUNT, "palettecount", "1 -1\n"},
+    {"Dicetable", DICETABLE, "dicetable", ""},
+    {"Dicelist", DICELIST, "dicelist", ""},
 };
 
 class FullDisk : public testing::TestWithParam<Writer> {};
 
+// The run ends with status 1 and one line on standard error, as GNU's programs say it.
 TEST_P(FullDisk, OutputThatCannotBeWrittenEndsTheRunWithStatusOne) {
     SKIP_WITHOUT_POSIX("/dev/full");
     const Finished run =
         runShell("exec " + programCommand(GetParam().program) + " > /dev/full", GetParam().input);
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.errors, GetParam().called + ": write error: No space left on device\n");
     EXPECT_EQ(run.status, 1);
 }
 

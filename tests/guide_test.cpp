@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <iconv.h>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,19 +82,6 @@ bool cp1254Convertible() {
     return true;
 }
 
-std::string fromCp1254(const std::string& bytes) {
-    iconv_t convert = iconv_open("UTF-8", "CP1254");
-    std::string text(bytes.size() * 3, '\0');
-    char* in = const_cast<char*>(bytes.data());
-    char* out = text.data();
-    std::size_t inLeft = bytes.size();
-    std::size_t outLeft = text.size();
-    iconv(convert, &in, &inLeft, &out, &outLeft);
-    iconv_close(convert);
-    text.resize(text.size() - outLeft);
-    return text;
-}
-
 TEST(Guide, SessionsShowWhatTheProgramsWrite) {
     // What the guide's user types in each session, and the program that the command runs.
     struct Replay {
@@ -104,28 +93,31 @@ TEST(Guide, SessionsShowWhatTheProgramsWrite) {
         {"build/bin/pointsort", {POINTSORT, {"1"}, false}},
         {"build/bin/palettecount", {PALETTECOUNT, {"2 3", "0 128 255", "255 0 128"}, false}},
         {"build/bin/dicetable", {DICETABLE, {}, false}},
-        {"luit -encoding ISO-8859-9 build/bin/menucalc", {MENUCALC, {"3", "6", "7", "5", "5", "6"}, true}},
+        {"build/bin/menucalc", {MENUCALC, {"3", "6", "7", "5", "5", "6"}, true}},
     };
     const std::vector<Session> sessions = guideSessions();
     ASSERT_EQ(sessions.size(), replays.size());
-    const bool convertible = cp1254Convertible();
+    // The guide shows the usual terminal, a UTF-8 one.
+    const std::vector<std::string> utf8 = localeSettings("C.UTF-8");
     for (const Session& session : sessions) {
         SCOPED_TRACE(session.command);
         ASSERT_EQ(replays.count(session.command), 1u);
         const Replay& replay = replays.at(session.command);
-        if (replay.turkish && !convertible) {
+        if (replay.turkish && utf8.empty()) {
             continue;
         }
-        const std::string screen = typedSession(replay.program, replay.typed);
-        EXPECT_EQ(replay.turkish ? fromCp1254(screen) : screen, session.screen);
+        EXPECT_EQ(typedSession(replay.program, replay.typed, utf8), session.screen);
     }
-    if (!convertible) {
-        GTEST_SKIP()
-            << "the C library here has no CP1254 module for iconv: the Turkish session was not compared";
+    if (utf8.empty()) {
+        GTEST_SKIP() << "the locales cannot be made here (localedef needs Debian's locales package): the "
+                        "Turkish session was not compared";
     }
 }
 
 TEST(Guide, IconvMakesCapturedOutputReadable) {
+    if (!cp1254Convertible()) {
+        GTEST_SKIP() << "the C library here has no CP1254 module for iconv";
+    }
     const Finished run =
         runShell(programCommand(MENUCALC) + " | iconv -f CP1254 -t UTF-8", "5 3\n4 1 0\n6\n");
     EXPECT_EQ(run.output, menuWith("\n") + "n! , n değerini giriniz.3! = 3 * 2 * 1 = 6 \n" + menuWith("\n") +
@@ -134,15 +126,85 @@ TEST(Guide, IconvMakesCapturedOutputReadable) {
     EXPECT_EQ(run.status, 0);
 }
 
-TEST(Guide, LuitMakesAnInteractiveSessionReadable) {
-    if (runShell("command -v luit", "").status != 0) {
-        GTEST_SKIP() << "luit (Debian's x11-utils) is not installed";
+// A manual page's example: the command, and what the page shows it to print.
+struct Example {
+    std::string page;
+    std::string command;
+    std::string shown;
+};
+
+// The roff escapes that the pages' examples use, as the text they stand for.
+std::string unescaped(std::string line) {
+    const std::pair<std::string, std::string> escapes[] = {
+        {"\\e", "\\"},  {"\\-", "-"},   {"\\&", ""},    {"\\(,c", "ç"},     {"\\(,C", "Ç"},
+        {"\\(.i", "ı"}, {"\\(:u", "ü"}, {"\\(:o", "ö"}, {"\\[u015F]", "ş"}, {"\\[u011F]", "ğ"},
+    };
+    for (const auto& [escape, text] : escapes) {
+        for (std::size_t at = line.find(escape); at != std::string::npos;
+             at = line.find(escape, at + text.size())) {
+            line.replace(at, escape.size(), text);
+        }
     }
-    // script gives luit the terminal it needs; the terminal ends lines with a carriage return too.
-    const Finished run =
-        runShell("script -qec 'luit -encoding ISO-8859-9 " + programCommand(MENUCALC) + "' /dev/null", "6\n");
-    EXPECT_NE(run.output.find(menuWith("\r\n")), std::string::npos) << run.output;
-    EXPECT_EQ(run.status, 0);
+    return line;
+}
+
+std::vector<Example> manualExamples() {
+    std::vector<Example> examples;
+    for (const char* page : {"pointsort", "palettecount", "dicetable", "menucalc"}) {
+        std::ifstream source(std::string(SOURCE_DIR "/man/") + page + ".1");
+        bool inExamples = false;
+        for (std::string line; std::getline(source, line);) {
+            if (line.starts_with(".Sh ")) {
+                inExamples = line == ".Sh EXAMPLES";
+            } else if (inExamples && line.starts_with(".Bd -literal")) {
+                std::getline(source, line);
+                if (!line.starts_with("$ ")) {
+                    continue;
+                }
+                Example example{page, unescaped(line.substr(2)), ""};
+                while (std::getline(source, line) && line != ".Ed") {
+                    example.shown += unescaped(line) + "\n";
+                }
+                examples.push_back(example);
+            }
+        }
+    }
+    return examples;
+}
+
+// A program's output as a page shows it: without the blanks that end its lines, which it says in words.
+std::string withoutEndingBlanks(const std::string& text) {
+    std::string shown;
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        line.erase(line.find_last_not_of(' ') + 1);
+        shown += line + "\n";
+    }
+    return shown;
+}
+
+TEST(Guide, ManualExamplesPrintWhatTheyShow) {
+    // The programs by their names, as an installed system has them.
+    std::string programs;
+    for (const auto& [name, path] :
+         {std::pair{"pointsort", POINTSORT}, std::pair{"palettecount", PALETTECOUNT},
+          std::pair{"dicetable", DICETABLE}, std::pair{"dicelist", DICELIST},
+          std::pair{"menucalc", MENUCALC}}) {
+        programs += std::string(name) + "() { " + programCommand(path) + " \"$@\"; }; ";
+    }
+    const std::vector<Example> examples = manualExamples();
+    ASSERT_EQ(examples.size(), 4u);
+    for (const Example& example : examples) {
+        SCOPED_TRACE(example.page + ": " + example.command);
+        if (example.command.find("iconv") != std::string::npos && !cp1254Convertible()) {
+            continue;
+        }
+        const Finished run = runShell(programs + example.command, "");
+        EXPECT_EQ(withoutEndingBlanks(run.output), example.shown);
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.status, 0);
+    }
 }
 
 TEST(Install, ProgramsRunFromTheirInstalledPlace) {

@@ -1,11 +1,19 @@
-// The standard streams on POSIX systems: descriptors 0 and 1, waited for where they are left non-blocking.
+// The standard streams on POSIX systems: descriptors 0, 1 and 2, waited for where they are left
+// non-blocking, and a terminal shown the letters in its locale's character set.
 #include "streams.hpp"
 
+#include "cp1254.hpp"
+
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -45,11 +53,11 @@ bool standardInputWaiting(void*) {
     return ::poll(&input, 1, 0) > 0;
 }
 
-bool writeStandardOutput(void*, const char* bytes, std::size_t size) {
+bool writeAll(int descriptor, const char* bytes, std::size_t size) {
     while (size > 0) {
-        const ssize_t put = ::write(STDOUT_FILENO, bytes, size);
+        const ssize_t put = ::write(descriptor, bytes, size);
         if (put < 0) {
-            if (!awaitReady(STDOUT_FILENO, POLLOUT)) {
+            if (!awaitReady(descriptor, POLLOUT)) {
                 return false;
             }
             continue;
@@ -60,9 +68,74 @@ bool writeStandardOutput(void*, const char* bytes, std::size_t size) {
     return true;
 }
 
+// The program's name is the streams' context. A reader that has gone is no error to tell: where
+// SIGPIPE is not ignored it has ended the program already.
+bool failed(void* program) {
+    if (errno != EPIPE) {
+        writeErrorLine({static_cast<const char*>(program), ": write error: ", std::strerror(errno)});
+    }
+    return false;
+}
+
+bool writeStandardOutput(void* program, const char* bytes, std::size_t size) {
+    return writeAll(STDOUT_FILENO, bytes, size) || failed(program);
+}
+
+// The letters converted piece by piece, each piece in a buffer on the stack.
+template <std::size_t (*convert)(unsigned char byte, char* out)>
+bool writeConverted(void* program, const char* bytes, std::size_t size) {
+    constexpr std::size_t piece = 1024;
+    char converted[3 * piece];
+    for (std::size_t done = 0; done < size; done += piece) {
+        std::size_t length = 0;
+        for (std::size_t k = done; k < std::min(size, done + piece); ++k) {
+            length += convert(static_cast<unsigned char>(bytes[k]), converted + length);
+        }
+        if (!writeAll(STDOUT_FILENO, converted, length)) {
+            return failed(program);
+        }
+    }
+    return true;
+}
+
+std::size_t withoutMarks(unsigned char byte, char* out) {
+    *out = windows1254WithoutMarks(byte);
+    return 1;
+}
+
+// How a terminal shows the letters: the character set of the user's locale, read apart from the
+// locale the program itself may select.
+enum class TerminalSet { windows1254, utf8, ascii };
+
+TerminalSet terminalSet() {
+    const locale_t user = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (user == static_cast<locale_t>(nullptr)) {
+        return TerminalSet::ascii;
+    }
+    const std::string_view set = ::nl_langinfo_l(CODESET, user);
+    const TerminalSet shown = set == "UTF-8"                           ? TerminalSet::utf8
+                              : set == "ISO-8859-9" || set == "CP1254" ? TerminalSet::windows1254
+                                                                       : TerminalSet::ascii;
+    ::freelocale(user);
+    return shown;
+}
+
 }  // namespace
 
-Streams standardStreams() {
+Streams standardStreams(const char* program) {
+    // The name of the program is never written through.
+    void* const context = const_cast<char*>(program);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    // Only a terminal pays for the look at the locale.
+    if (::isatty(STDOUT_FILENO) != 0) {
+        switch (terminalSet()) {
+        case TerminalSet::utf8:
+            return {context, readStandardInput, writeConverted<windows1254ToUtf8>, standardInputWaiting};
+        case TerminalSet::ascii:
+            return {context, readStandardInput, writeConverted<withoutMarks>, standardInputWaiting};
+        case TerminalSet::windows1254:
+            break;
+        }
+    }
     // With the default pipe of 64 KiB the writer waits for the reader every few writes; a larger pipe
     // lets both run side by side. Where it cannot be had, the default serves as well.
 #ifdef F_SETPIPE_SZ
@@ -71,5 +144,9 @@ Streams standardStreams() {
         ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
     }
 #endif
-    return {nullptr, readStandardInput, writeStandardOutput, standardInputWaiting};
+    return {context, readStandardInput, writeStandardOutput, standardInputWaiting};
+}
+
+void writeStandardError(std::string_view text) {
+    (void)writeAll(STDERR_FILENO, text.data(), text.size());
 }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -80,13 +81,39 @@ bool writeConsole(HANDLE output, const char* bytes, std::size_t size) {
     return true;
 }
 
-bool writeStandardOutput(void*, const char* bytes, std::size_t size) {
+// The program's name is the streams' context. A reader that has gone is no error to tell, as on POSIX
+// systems, where SIGPIPE ends the program without a word.
+bool failed(void* program) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) {
+        return false;
+    }
+    char reason[200];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                  0, reason, sizeof reason, nullptr);
+    // The system's message ends in a full stop and a line end, which the line has no use for.
+    while (length > 0 &&
+           (reason[length - 1] == '\n' || reason[length - 1] == '\r' || reason[length - 1] == '.')) {
+        --length;
+    }
+    writeErrorLine({static_cast<const char*>(program), ": write error: ", std::string_view(reason, length)});
+    return false;
+}
+
+bool writeStandardOutput(void* program, const char* bytes, std::size_t size) {
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    return isConsole(output) ? writeConsole(output, bytes, size) : writeAll(output, bytes, size);
+    return (isConsole(output) ? writeConsole(output, bytes, size) : writeAll(output, bytes, size)) ||
+           failed(program);
 }
 
 }  // namespace
 
-Streams standardStreams() {
-    return {nullptr, readStandardInput, writeStandardOutput, standardInputWaiting};
+Streams standardStreams(const char* program) {
+    // The name of the program is never written through.
+    void* const context = const_cast<char*>(program);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    return {context, readStandardInput, writeStandardOutput, standardInputWaiting};
+}
+
+void writeStandardError(std::string_view text) {
+    (void)writeAll(GetStdHandle(STD_ERROR_HANDLE), text.data(), text.size());
 }

@@ -27,8 +27,10 @@ std::string programCommand(const std::string& program);
 // Whether the build's programs run under an emulator or a checker, which need room and time of their own.
 bool underLauncher();
 
-// Runs the program with the given standard input and waits for it to end.
-Finished runProgram(const std::string& program, std::string_view input);
+// Runs the program with the given standard input, and the arguments after its name, and waits for it to
+// end.
+Finished runProgram(const std::string& program, std::string_view input,
+                    const std::vector<std::string>& arguments = {});
 
 // A program talked to over pipes, as a person or another program at its console would.
 class Dialogue {
@@ -81,6 +83,18 @@ Finished runIntoSlowReader(const std::string& program, std::string_view input);
 // a pause apart, so that the program finds no input ready again and again.
 Finished runWithPiecesApart(const std::string& program, const std::vector<std::string>& pieces);
 
+// The settings of a locale that the tests make themselves, as LANG and LOCPATH (with LC_ALL and LC_CTYPE
+// dropped from this process's own), for a run under it. The locales are C.UTF-8, tr_TR.UTF-8 and
+// tr_TR.ISO-8859-9, made by localedef from Debian's locales package; empty where they cannot be made.
+std::vector<std::string> localeSettings(const std::string& locale);
+
+// Runs the program with its standard output a terminal that passes the bytes as they are, under the
+// given settings of the environment.
+Finished runAtTerminal(const std::string& program, std::string_view input,
+                       const std::vector<std::string>& settings);
+
 // What a terminal shows of a session in which each line is typed once the program waits for input: the
-// program's output with each typed line, and its line end, where the terminal echoes it.
-std::string typedSession(const std::string& program, const std::vector<std::string>& lines);
+// program's output, which goes to the terminal, with each typed line, and its line end, where the
+// terminal echoes it; under the given settings of the environment.
+std::string typedSession(const std::string& program, const std::vector<std::string>& lines,
+                         const std::vector<std::string>& settings = {});

@@ -7,7 +7,10 @@
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -75,7 +78,29 @@ void openPipe(int (&ends)[2]) {
     }
 }
 
-pid_t spawn(const std::vector<std::string>& arguments, int input, int output, int errors) {
+// This process's environment with the given settings in place of its own for the same names, and with no
+// LC_ALL or LC_CTYPE of its own where the settings choose a locale.
+std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
+    const auto nameOf = [](const std::string& setting) { return setting.substr(0, setting.find('=') + 1); };
+    std::vector<std::string> names;
+    for (const std::string& setting : settings) {
+        names.push_back(nameOf(setting));
+        if (names.back() == "LANG=") {
+            names.insert(names.end(), {"LC_ALL=", "LC_CTYPE="});
+        }
+    }
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::find(names.begin(), names.end(), nameOf(*entry)) == names.end()) {
+            environment.emplace_back(*entry);
+        }
+    }
+    environment.insert(environment.end(), settings.begin(), settings.end());
+    return environment;
+}
+
+pid_t spawn(const std::vector<std::string>& arguments, int input, int output, int errors,
+            const std::vector<std::string>& settings = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
@@ -95,8 +120,14 @@ pid_t spawn(const std::vector<std::string>& arguments, int input, int output, in
     sigaddset(&pipeSignal, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const std::vector<std::string> environment = environmentWith(settings);
+    std::vector<char*> envp;
+    for (const std::string& entry : environment) {
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    }
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    const int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {
@@ -126,8 +157,94 @@ Finished runArguments(const std::vector<std::string>& arguments, std::string_vie
 
 }  // namespace
 
-Finished runProgram(const std::string& program, std::string_view input) {
-    return runArguments(programWords(program), input);
+Finished runProgram(const std::string& program, std::string_view input,
+                    const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = programWords(program);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return runArguments(words, input);
+}
+
+std::vector<std::string> localeSettings(const std::string& locale) {
+    // Made once for the whole test program, in a folder of its own; the C library looks for every locale
+    // there, C.UTF-8 too, once LOCPATH names it.
+    static const std::string folder = [] {
+        char made[] = "/tmp/konsol-locales-XXXXXX";
+        if (::mkdtemp(made) == nullptr) {
+            return std::string();
+        }
+        // A big-endian processor reads its locales in its own byte order.
+        const std::string order = std::endian::native == std::endian::big ? " --big-endian" : "";
+        const std::string root = made;
+        for (const char* source : {"-i C -f UTF-8 C.UTF-8", "-i tr_TR -f UTF-8 tr_TR.UTF-8",
+                                   "-i tr_TR -f ISO-8859-9 tr_TR.ISO-8859-9"}) {
+            std::string words = source;
+            const std::string name = words.substr(words.rfind(' ') + 1);
+            words.resize(words.rfind(' '));
+            if (runShell("localedef" + order + " " + words + " " + root + "/" + name, "").status != 0) {
+                return std::string();
+            }
+        }
+        return root;
+    }();
+    if (folder.empty()) {
+        return {};
+    }
+    return {"LANG=" + locale, "LOCPATH=" + folder};
+}
+
+namespace {
+
+// A terminal that passes the program's bytes as they are: no line end made into two, no echo. The
+// program's end of it, and this end, which reads what the program writes; -1 where none can be had.
+std::pair<int, int> openRawTerminal() {
+    const int ours = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (ours < 0 || ::grantpt(ours) != 0 || ::unlockpt(ours) != 0) {
+        throw std::runtime_error("cannot open a pseudo-terminal");
+    }
+    const int theirs = ::open(::ptsname(ours), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios raw{};
+    if (theirs < 0 || ::tcgetattr(theirs, &raw) != 0) {
+        throw std::runtime_error("cannot open a pseudo-terminal");
+    }
+    ::cfmakeraw(&raw);
+    ::tcsetattr(theirs, TCSANOW, &raw);
+    return {theirs, ours};
+}
+
+// What the terminal holds now, without waiting.
+std::string drain(int terminal) {
+    std::string shown;
+    char buffer[4096];
+    ssize_t got;
+    while (shown.size() < captureLimit && (got = ::read(terminal, buffer, sizeof buffer)) > 0) {
+        shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    return shown;
+}
+
+}  // namespace
+
+Finished runAtTerminal(const std::string& program, std::string_view input,
+                       const std::vector<std::string>& settings) {
+    const auto [theirs, ours] = openRawTerminal();
+    const int in = memoryFile(input);
+    const int err = captureFile();
+    const pid_t pid = spawn(programWords(program), in, theirs, err, settings);
+    ::close(theirs);
+    // Read as it comes, so that the program never waits on a full terminal; once the program has ended
+    // and its end is closed, a read fails.
+    std::string shown;
+    char buffer[4096];
+    ssize_t got;
+    while (shown.size() < captureLimit && (got = ::read(ours, buffer, sizeof buffer)) > 0) {
+        shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(ours);
+    const int status = waitFor(pid);
+    Finished finished{shown, readAll(err), status};
+    ::close(in);
+    ::close(err);
+    return finished;
 }
 
 Finished runShell(const std::string& command, std::string_view input) {
@@ -136,9 +253,9 @@ Finished runShell(const std::string& command, std::string_view input) {
 
 namespace {
 
-// True once the program has taken all the input it was given and sleeps: with its output going into a
-// memory file, only a read of more input puts it to sleep. False when it ends first.
-bool awaitWaitingForInput(pid_t pid, int inputReadEnd) {
+// True once the program has taken all the input it was given and sleeps: with its output read into shown
+// as it comes, only a read of more input puts it to sleep. False when it ends first.
+bool awaitWaitingForInput(pid_t pid, int inputReadEnd, int terminal, std::string& shown) {
     const auto giveUp =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(silenceLimitMilliseconds);
     while (std::chrono::steady_clock::now() < giveUp) {
@@ -150,6 +267,7 @@ bool awaitWaitingForInput(pid_t pid, int inputReadEnd) {
         if (name == std::string::npos || line.size() < name + 3 || line[name + 2] == 'Z') {
             return false;
         }
+        shown += drain(terminal);
         if (::ioctl(inputReadEnd, FIONREAD, &unread) == 0 && unread == 0 && line[name + 2] == 'S') {
             return true;
         }
@@ -160,26 +278,28 @@ bool awaitWaitingForInput(pid_t pid, int inputReadEnd) {
 
 }  // namespace
 
-std::string typedSession(const std::string& program, const std::vector<std::string>& lines) {
+std::string typedSession(const std::string& program, const std::vector<std::string>& lines,
+                         const std::vector<std::string>& settings) {
     (void)std::signal(SIGPIPE, SIG_IGN);
     int toProgram[2];
     openPipe(toProgram);
-    const int out = captureFile();
+    const auto [theirs, ours] = openRawTerminal();
+    ::fcntl(ours, F_SETFL, ::fcntl(ours, F_GETFL) | O_NONBLOCK);
     const int err = captureFile();
-    const pid_t pid = spawn(programWords(program), toProgram[0], out, err);
+    const pid_t pid = spawn(programWords(program), toProgram[0], theirs, err, settings);
+    ::close(theirs);
     std::string screen;
-    std::size_t shown = 0;
     for (const std::string& line : lines) {
-        if (!awaitWaitingForInput(pid, toProgram[0])) {
+        if (!awaitWaitingForInput(pid, toProgram[0], ours, screen)) {
             break;
         }
-        screen += readFrom(out, shown) + line + "\n";
+        screen += drain(ours) + line + "\n";
         (void)!::write(toProgram[1], (line + "\n").data(), line.size() + 1);
     }
     ::close(toProgram[1]);
     waitFor(pid);
-    screen += readFrom(out, shown);
-    for (int fd : {toProgram[0], out, err}) {
+    screen += drain(ours);
+    for (int fd : {toProgram[0], ours, err}) {
         ::close(fd);
     }
     return screen;

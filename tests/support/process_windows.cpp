@@ -66,7 +66,8 @@ void openPipe(HANDLE& reading, HANDLE& writing, bool programReads) {
     SetHandleInformation(programReads ? writing : reading, HANDLE_FLAG_INHERIT, 0);
 }
 
-HANDLE start(const std::string& program, HANDLE input, HANDLE output, HANDLE errors) {
+HANDLE start(const std::string& program, const std::vector<std::string>& arguments, HANDLE input,
+             HANDLE output, HANDLE errors) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -74,7 +75,11 @@ HANDLE start(const std::string& program, HANDLE input, HANDLE output, HANDLE err
     startup.hStdOutput = output;
     startup.hStdError = errors;
     PROCESS_INFORMATION started{};
+    // The tests' arguments hold no quotes and no backslashes before a quote: quoting each is enough.
     std::wstring command = L"\"" + wide(program) + L"\"";
+    for (const std::string& argument : arguments) {
+        command += L" \"" + wide(argument) + L"\"";
+    }
     if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                        &started) == 0) {
         throw std::runtime_error("cannot start " + program);
@@ -97,11 +102,12 @@ Finished needsPosix() {
 
 }  // namespace
 
-Finished runProgram(const std::string& program, std::string_view input) {
+Finished runProgram(const std::string& program, std::string_view input,
+                    const std::vector<std::string>& arguments) {
     const HANDLE in = temporaryFile(input);
     const HANDLE out = temporaryFile("");
     const HANDLE err = temporaryFile("");
-    const int status = waitFor(start(program, in, out, err));
+    const int status = waitFor(start(program, arguments, in, out, err));
     Finished finished{readFile(out), readFile(err), status};
     for (const HANDLE file : {in, out, err}) {
         CloseHandle(file);
@@ -121,7 +127,16 @@ Finished runWithPiecesApart(const std::string&, const std::vector<std::string>&)
     return needsPosix();
 }
 
-std::string typedSession(const std::string&, const std::vector<std::string>&) {
+std::vector<std::string> localeSettings(const std::string&) {
+    return {};
+}
+
+Finished runAtTerminal(const std::string&, std::string_view, const std::vector<std::string>&) {
+    return needsPosix();
+}
+
+std::string typedSession(const std::string&, const std::vector<std::string>&,
+                         const std::vector<std::string>&) {
     return needsPosix().output;
 }
 
@@ -131,7 +146,7 @@ Dialogue::Dialogue(const std::string& program) {
     openPipe(programInput, toProgram_, true);
     openPipe(fromProgram_, programOutput, false);
     errorsFromProgram_ = temporaryFile("");
-    process_ = start(program, programInput, programOutput, errorsFromProgram_);
+    process_ = start(program, {}, programInput, programOutput, errorsFromProgram_);
     CloseHandle(programInput);
     CloseHandle(programOutput);
 }
