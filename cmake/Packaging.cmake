@@ -3,7 +3,8 @@
 # the package_source target a tarball of the sources. Each package takes the documents its readers
 # expect: the .deb Debian's copyright file and changelog in place of the licence and CHANGELOG.md, which
 # only it installs, so that they never meet a distribution's own. On Windows cpack makes a .zip instead:
-# one folder with the programs, README, LICENSE, CHANGELOG.md and the manual pages as text.
+# one folder with the programs, README, LICENSE, CHANGELOG.md and the manual pages as text, each text
+# with Windows' line ends.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                                                 GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(maintainer "konsol developers <konsol@example.org>")
@@ -17,8 +18,25 @@ endif()
 
 install(TARGETS pointsort palettecount dicetable dicelist menucalc RUNTIME DESTINATION ${programs} COMPONENT programs)
 add_subdirectory(man)
-install(FILES README.md DESTINATION ${documents} COMPONENT documents)
-install(FILES LICENSE CHANGELOG.md DESTINATION ${documents} COMPONENT archive)
+set(readme README.md)
+set(licence LICENSE CHANGELOG.md)
+if(WIN32)
+  set(texts)
+  foreach(name IN ITEMS README.md LICENSE CHANGELOG.md)
+    set(text ${PROJECT_BINARY_DIR}/packaging/${name})
+    add_custom_command(OUTPUT ${text}
+                       COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/${name} -DTARGET=${text}
+                               -P ${PROJECT_SOURCE_DIR}/packaging/crlf.cmake
+                       DEPENDS ${PROJECT_SOURCE_DIR}/${name} ${PROJECT_SOURCE_DIR}/packaging/crlf.cmake
+                       VERBATIM)
+    list(APPEND texts ${text})
+  endforeach()
+  add_custom_target(windows_texts ALL DEPENDS ${texts})
+  list(TRANSFORM readme PREPEND ${PROJECT_BINARY_DIR}/packaging/)
+  list(TRANSFORM licence PREPEND ${PROJECT_BINARY_DIR}/packaging/)
+endif()
+install(FILES ${readme} DESTINATION ${documents} COMPONENT documents)
+install(FILES ${licence} DESTINATION ${documents} COMPONENT archive)
 
 set(debian_changelog ${PROJECT_BINARY_DIR}/packaging/changelog)
 add_custom_command(OUTPUT ${debian_changelog}.gz
