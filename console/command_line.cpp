@@ -40,12 +40,12 @@ int help(const ProgramAbout& about, const Streams& output) {
     constexpr std::string_view manual = "Full documentation: man ";
     constexpr std::string_view manualEnd = "\n";
 #endif
-    return answer(output, {"Usage: ", name, " [OPTION]\n", about.purpose,
-                           "\n"
-                           "      --help     display this help and exit\n"
-                           "      --version  output version information and exit\n"
-                           "\n",
-                           manual, name, manualEnd})
+    constexpr std::string_view options =
+        "\n"
+        "      --help     display this help and exit\n"
+        "      --version  output version information and exit\n"
+        "\n";
+    return answer(output, {"Usage: ", name, " [OPTION]\n", about.purpose, options, manual, name, manualEnd})
                ? 0
                : 1;
 }
