@@ -63,8 +63,9 @@ TEST_P(Terminal, ShowsTheLettersInTheLocalesSetAndPipesAndFilesGetWindows1254) {
     }
     for (const std::string& way : {std::string(" | cat"), std::string(" > \"$f\" && cat \"$f\"")}) {
         SCOPED_TRACE(way);
-        const Finished run = runShell(
-            "f=$(mktemp) && " + environment + " " + programCommand(MENUCALC) + way + "; rm -f \"$f\"", typed);
+        std::string command = "f=$(mktemp) && ";
+        command.append(environment).append(" ").append(programCommand(MENUCALC)).append(way);
+        const Finished run = runShell(command + "; rm -f \"$f\"", typed);
         EXPECT_EQ(run.output, inWindows1254);
         EXPECT_EQ(run.errors, "");
     }

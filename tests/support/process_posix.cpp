@@ -122,6 +122,7 @@ pid_t spawn(const std::vector<std::string>& arguments, int input, int output, in
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     const std::vector<std::string> environment = environmentWith(settings);
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (const std::string& entry : environment) {
         envp.push_back(const_cast<char*>(entry.c_str()));
     }
@@ -173,14 +174,15 @@ std::vector<std::string> localeSettings(const std::string& locale) {
             return std::string();
         }
         // A big-endian processor reads its locales in its own byte order.
-        const std::string order = std::endian::native == std::endian::big ? " --big-endian" : "";
-        const std::string root = made;
+        const char* order = std::endian::native == std::endian::big ? " --big-endian " : " ";
+        std::string root = made;
         for (const char* source : {"-i C -f UTF-8 C.UTF-8", "-i tr_TR -f UTF-8 tr_TR.UTF-8",
                                    "-i tr_TR -f ISO-8859-9 tr_TR.ISO-8859-9"}) {
-            std::string words = source;
-            const std::string name = words.substr(words.rfind(' ') + 1);
-            words.resize(words.rfind(' '));
-            if (runShell("localedef" + order + " " + words + " " + root + "/" + name, "").status != 0) {
+            const std::string_view words = source;
+            std::string command = "localedef";
+            command.append(order).append(words.substr(0, words.rfind(' '))).append(" ").append(root);
+            command.append("/").append(words.substr(words.rfind(' ') + 1));
+            if (runShell(command, "").status != 0) {
                 return std::string();
             }
         }
