@@ -17,17 +17,24 @@ using ParseIntsFunction = ParsedInts (*)(const char* first, const char* last, st
 using FormatIntsFunction = std::size_t (*)(char* out, const std::int32_t* values, std::size_t count,
                                            std::size_t width, std::string_view separator);
 
+// What the processor has of what the kernels need beyond the build's target, asked of it once, when a
+// kernel is chosen.
+struct ProcessorFeatures {
+    bool avx2 = false;
+    bool avx512 = false;
+};
+
 struct DecimalKernel {
     const char* name;
-    // Whether this processor can run it.
-    bool (*usable)();
+    // Whether a processor with these features can run it.
+    bool (*usable)(const ProcessorFeatures& features);
     ParseIntsFunction parseInts;
     FormatIntsFunction formatInts;
 };
 
 // The plain ways as a kernel: the reference that every other is held to, and what a console uses unless
 // it is given another, so that a program that reads no rows of numbers links none of the kernels.
-inline bool alwaysUsable() {
+inline bool alwaysUsable(const ProcessorFeatures&) {
     return true;
 }
 constexpr DecimalKernel plainKernel{"plain", alwaysUsable, parseInts, formatInts};

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -241,6 +242,36 @@ void expectEveryKernelReadsAsThePlainWay(const UsableKernels& kernels, const std
             next = scanToken(scan, next, last);
         }
     }
+}
+
+// The list takes a kernel for one processor exactly where this processor runs it, as the compiler's own
+// check of the processor tells it.
+TEST(DecimalKernelList, TakesEveryKernelThisProcessorRuns) {
+    std::map<std::string, bool> runs;
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    runs["avx2"] =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
+    runs["avx512"] = runs["avx2"] && __builtin_cpu_supports("avx512f") &&
+                     __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+                     __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
+#endif
+    std::string listed;
+    for (const DecimalKernel& kernel : decimalKernels()) {
+        listed += std::string(kernel.name) + " ";
+    }
+    std::string expected;
+    for (const DecimalKernel& kernel : decimalKernels()) {
+        if (runs.count(kernel.name) == 0 || runs[kernel.name]) {
+            expected += std::string(kernel.name) + " ";
+        }
+    }
+    std::string usable;
+    for (const DecimalKernel* kernel : usableDecimalKernels()) {
+        usable += std::string(kernel->name) + " ";
+    }
+    EXPECT_EQ(usable, expected) << "of " << listed;
+    EXPECT_EQ(chosenDecimalKernel("").name, usableDecimalKernels().kernels[0]->name);
 }
 
 TEST(DecimalBulkWays, ReadTheTokensAsTheQuickWayDoesOneByOne) {

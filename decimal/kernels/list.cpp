@@ -1,22 +1,43 @@
 // The list of kernels, in the order of preference, and the choice of one.
 #include "kernel_functions.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
 
+[[maybe_unused]] bool runsAvx512(const ProcessorFeatures& features) {
+    return features.avx512;
+}
+
+[[maybe_unused]] bool runsAvx2(const ProcessorFeatures& features) {
+    return features.avx2;
+}
+
+constexpr DecimalKernel genericKernel{"generic", alwaysUsable, parseIntsGeneric, formatInts};
+
 constexpr DecimalKernel kernels[] = {
 #ifdef DECIMAL_KERNEL_AVX512
-    {"avx512", processorRunsAvx512, parseIntsAvx512, formatIntsAvx512},
+    {"avx512", runsAvx512, parseIntsAvx512, formatIntsAvx512},
 #endif
 #ifdef DECIMAL_KERNEL_AVX2
-    {"avx2", processorRunsAvx2, parseIntsAvx2, formatIntsAvx2},
+    {"avx2", runsAvx2, parseIntsAvx2, formatIntsAvx2},
 #endif
 #ifdef DECIMAL_KERNEL_SSE2
     {"sse2", alwaysUsable, parseIntsSse2, formatInts},
 #endif
-    {"generic", alwaysUsable, parseIntsGeneric, formatInts},
+#ifdef DECIMAL_KERNEL_NEON
+    {"neon", alwaysUsable, parseIntsNeon, formatInts},
+#endif
+// Where the processor has no 64-bit registers, the plain reader is the quicker; the generic one stays in
+// the list, to be forced and tested.
+#if UINTPTR_MAX > 0xFFFFFFFF
+    genericKernel,
     plainKernel,
+#else
+    plainKernel,
+    genericKernel,
+#endif
 };
 static_assert(std::size(kernels) <= std::tuple_size_v<decltype(UsableKernels::kernels)>);
 
@@ -27,9 +48,10 @@ std::span<const DecimalKernel> decimalKernels() {
 }
 
 UsableKernels usableDecimalKernels() {
+    const ProcessorFeatures features = processorFeatures();
     UsableKernels usable;
     for (const DecimalKernel& kernel : kernels) {
-        if (kernel.usable()) {
+        if (kernel.usable(features)) {
             usable.kernels[usable.count++] = &kernel;
         }
     }
@@ -37,15 +59,16 @@ UsableKernels usableDecimalKernels() {
 }
 
 const DecimalKernel& chosenDecimalKernel(std::string_view forced) {
+    const ProcessorFeatures features = processorFeatures();
     if (!forced.empty()) {
         for (const DecimalKernel& kernel : kernels) {
-            if (kernel.name == forced && kernel.usable()) {
+            if (kernel.name == forced && kernel.usable(features)) {
                 return kernel;
             }
         }
     }
     for (const DecimalKernel& kernel : kernels) {
-        if (kernel.usable()) {
+        if (kernel.usable(features)) {
             return kernel;
         }
     }
