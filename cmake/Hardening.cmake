@@ -1,9 +1,11 @@
 # Part of build_rules: Debian's hardening flags for builds that optimise (fortified sources, a stack
 # protector, read-only relocations bound at start). Each is added only where the flags the build is given
 # leave it unsettled, so that a distribution's own flags hold, and a build given none is hardened all the
-# same. The sanitizers bring checks of their own and do not mix with fortified sources.
+# same. The sanitizers bring checks of their own and do not mix with fortified sources. WebAssembly has
+# none of them: its C library has no stack protector's guard and no fortified functions, its modules are
+# no ELF, and its stack and code stand apart from the memory a program writes.
 add_library(hardening INTERFACE)
-if(NOT SANITIZE)
+if(NOT SANITIZE AND NOT WASI)
   string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
   set(compiling "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
   set(linking "${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${config}}")

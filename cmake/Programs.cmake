@@ -13,7 +13,7 @@ function(add_console_program name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES")
   add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} program_rules)
-  # A library the program takes nothing from is not among those it needs. On Windows each program is one
-  # .exe that needs only the system's own DLLs.
-  target_link_options(${name} PRIVATE -Wl,--as-needed $<$<PLATFORM_ID:Windows>:-static>)
+  # A library the program takes nothing from is not among those it needs (WebAssembly's linker links no
+  # shared ones). On Windows each program is one .exe that needs only the system's own DLLs.
+  target_link_options(${name} PRIVATE $<$<NOT:$<PLATFORM_ID:WASI>>:-Wl,--as-needed> $<$<PLATFORM_ID:Windows>:-static>)
 endfunction()

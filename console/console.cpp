@@ -13,7 +13,7 @@ constexpr std::size_t smallestBuffer = formattedRoom(widestField, widestSeparato
 
 Console::Console(Streams streams, std::size_t bufferSize, const DecimalKernel& kernel, Heap heap)
     : streams_(streams), kernel_(kernel), heap_(heap) {
-    bufferSize = std::min(std::max(bufferSize, smallestBuffer), SIZE_MAX / 2);
+    bufferSize = std::min<std::size_t>(std::max(bufferSize, smallestBuffer), SIZE_MAX / 2);
     input_ = static_cast<char*>(heap_.allocate(heap_.context, bufferSize + parseSlack));
     output_ = static_cast<char*>(heap_.allocate(heap_.context, bufferSize));
     inputCapacity_ = bufferSize;

@@ -3,6 +3,9 @@
 #include "case_name.hpp"
 #include "cp1254.hpp"
 #include "memory.hpp"
+#if defined(__i386__)
+#include "process.hpp"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -12,11 +15,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#if GTEST_HAS_CLONE
-// GoogleTest keeps this flag out of its headers.
-GTEST_DECLARE_bool_(death_test_use_fork);
-#endif
 
 namespace {
 
@@ -85,9 +83,14 @@ TEST(ConsoleOutput, TextLongerThanTheBufferArrivesWholeAndInOrder) {
 // Output that cannot be delivered ends the run with status 1, whether it goes out with a flush or, as a
 // text longer than the buffer, at once.
 TEST(ConsoleOutputDeathTest, OutputThatCannotBeDeliveredEndsTheRunWithStatusOne) {
-#if GTEST_HAS_CLONE
-    // A plain fork: qemu-user cannot start the clone of a shared address space that is the default.
-    GTEST_FLAG_SET(death_test_use_fork, true);
+#if !GTEST_HAS_DEATH_TEST
+    GTEST_SKIP() << "no process can be started here to end: the end-to-end tests hold the status";
+#else
+#if defined(__i386__)
+    if (underLauncher()) {
+        GTEST_SKIP() << "qemu-user for i386 never brings a death test's child back: the end-to-end tests "
+                        "hold the status";
+    }
 #endif
     const Streams refusing{nullptr, [](void*, char*, std::size_t) -> std::size_t { return 0; },
                            [](void*, const char*, std::size_t) { return false; }, nullptr};
@@ -106,6 +109,7 @@ TEST(ConsoleOutputDeathTest, OutputThatCannotBeDeliveredEndsTheRunWithStatusOne)
             std::_Exit(0);
         },
         testing::ExitedWithCode(1), "");
+#endif
 }
 
 TEST(ConsoleFlushing, PromptIsDeliveredBeforeTheReadWaits) {

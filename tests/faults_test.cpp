@@ -49,9 +49,21 @@ TEST(ReaderGoesAway, EndsTheProgramSoonAfter) {
         {PALETTECOUNT, "10000000 0\n"},
     };
 #ifndef _WIN32
-    // The shell tells how the program ended: 128 and the signal's number.
+    // The shell tells how the program ended: 128 and the signal's number. WebAssembly has no signals:
+    // there the program ends with status 1.
+#ifdef PROGRAMS_ON_WASI
+    const std::string endedBySigpipe = "status 1";
+    // node 20's V8 breaks down as it ends a module that has freed or holds millions of blocks, whatever
+    // the module's own status.
+    const std::string_view unlike = PALETTECOUNT;
+#else
     const std::string endedBySigpipe = "status " + std::to_string(128 + SIGPIPE);
+    const std::string_view unlike;
+#endif
     for (const auto& [program, input] : huge) {
+        if (program == unlike) {
+            continue;
+        }
         std::string command = "(";
         command.append(programCommand(program)).append("; echo \"status $?\" >&2) | head -c 1");
         const Finished run = runShell(command, input);
@@ -62,7 +74,7 @@ TEST(ReaderGoesAway, EndsTheProgramSoonAfter) {
 }
 
 // The same over pipes that the test holds: the program stops at once, as it stops on any system when its
-// reader has gone: by SIGPIPE on POSIX systems, with status 1 on Windows.
+// reader has gone: by SIGPIPE on POSIX systems, with status 1 on Windows and WebAssembly.
 TEST(ReaderGoesAway, OverPipesEndsTheProgramAtOnce) {
     Dialogue dialogue(POINTSORT);
     ASSERT_TRUE(dialogue.awaitEnding("descending order:"));
@@ -70,7 +82,7 @@ TEST(ReaderGoesAway, OverPipesEndsTheProgramAtOnce) {
     dialogue.send("1\n");
     const Finished run = dialogue.finish();
     EXPECT_EQ(run.errors, "");
-#ifdef _WIN32
+#if defined(_WIN32) || defined(PROGRAMS_ON_WASI)
     EXPECT_EQ(run.status, 1);
 #else
     EXPECT_EQ(run.status, -SIGPIPE);

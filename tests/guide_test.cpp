@@ -83,6 +83,7 @@ bool cp1254Convertible() {
 }
 
 TEST(Guide, SessionsShowWhatTheProgramsWrite) {
+    SKIP_ON_WASI("they write Windows-1254 at a terminal too, and node reads ahead of their prompts");
     // What the guide's user types in each session, and the program that the command runs.
     struct Replay {
         std::string program;
@@ -208,6 +209,7 @@ TEST(Guide, ManualExamplesPrintWhatTheyShow) {
 }
 
 TEST(Install, ProgramsRunFromTheirInstalledPlace) {
+    SKIP_ON_WASI("the tree installs its host programs");
     char prefix[] = "/tmp/konsol-install-XXXXXX";
     ASSERT_NE(mkdtemp(prefix), nullptr);
     const Finished run =

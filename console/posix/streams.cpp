@@ -15,6 +15,12 @@
 #include <cstring>
 #include <string_view>
 
+// A terminal is shown the letters in its own character set, except on WebAssembly, which writes the
+// Windows-1254 bytes wherever they go: the page that runs it shows them as letters itself.
+#ifndef __wasi__
+#define TERMINAL_CHARACTER_SET
+#endif
+
 namespace {
 
 // A descriptor left non-blocking by whoever started the program answers "not now" instead of waiting;
@@ -81,6 +87,8 @@ bool writeStandardOutput(void* program, const char* bytes, std::size_t size) {
     return writeAll(STDOUT_FILENO, bytes, size) || failed(program);
 }
 
+#ifdef TERMINAL_CHARACTER_SET
+
 // The letters converted piece by piece, each piece in a buffer on the stack.
 template <std::size_t (*convert)(unsigned char byte, char* out)>
 bool writeConverted(void* program, const char* bytes, std::size_t size) {
@@ -120,11 +128,14 @@ TerminalSet terminalSet() {
     return shown;
 }
 
+#endif
+
 }  // namespace
 
 Streams standardStreams(const char* program) {
     // The name of the program is never written through.
     void* const context = const_cast<char*>(program);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+#ifdef TERMINAL_CHARACTER_SET
     // Only a terminal pays for the look at the locale.
     if (::isatty(STDOUT_FILENO) != 0) {
         switch (terminalSet()) {
@@ -136,6 +147,7 @@ Streams standardStreams(const char* program) {
             break;
         }
     }
+#endif
     // With the default pipe of 64 KiB the writer waits for the reader every few writes; a larger pipe
     // lets both run side by side. Where it cannot be had, the default serves as well.
 #ifdef F_SETPIPE_SZ

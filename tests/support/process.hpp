@@ -73,6 +73,14 @@ private:
 #define SKIP_WITHOUT_POSIX(why) static_cast<void>(0)
 #endif
 
+// The programs as WebAssembly modules under node's WASI, from the WebAssembly build's own tree of tests:
+// the tests of what such a module cannot meet or do are skipped, with their reason.
+#ifdef PROGRAMS_ON_WASI
+#define SKIP_ON_WASI(why) GTEST_SKIP() << "the programs run as WebAssembly: " << (why)
+#else
+#define SKIP_ON_WASI(why) static_cast<void>(0)
+#endif
+
 // Runs a shell command line, for runs under a limit or with a redirection.
 Finished runShell(const std::string& command, std::string_view input);
 

@@ -1,0 +1,153 @@
+// Runs one program in a worker, through the part of WASI preview 1 that the programs call: its standard
+// output goes to the page, and a read of standard input waits, blocked on the shared buffer, until the
+// page hands it a line or the end of the input.
+const success = 0;
+const badDescriptor = 8;
+const invalid = 28;
+const illegalSeek = 70;
+
+class Exit {
+  constructor(status) {
+    this.status = status;
+  }
+}
+
+onmessage = async ({ data: { program, name, shared } }) => {
+  const control = new Int32Array(shared, 0, 2);
+  const data = new Uint8Array(shared, 8);
+  let memory = null;
+  // What the page handed over and the program has yet to read; null once the input has ended.
+  let taken = new Uint8Array(0);
+  let ended = false;
+  const view = () => new DataView(memory.buffer);
+  const bytes = () => new Uint8Array(memory.buffer);
+
+  function awaitInput() {
+    Atomics.wait(control, 0, 0);
+    if (Atomics.load(control, 0) === 2) {
+      ended = true;
+    } else {
+      taken = data.slice(0, Atomics.load(control, 1));
+    }
+    Atomics.store(control, 0, 0);
+    postMessage({ kind: 'taken' });
+  }
+
+  const argv = [new TextEncoder().encode(name + '\0')];
+  const wasi = {
+    args_sizes_get(count, size) {
+      view().setUint32(count, argv.length, true);
+      view().setUint32(size, argv.reduce((sum, arg) => sum + arg.length, 0), true);
+      return success;
+    },
+    args_get(pointers, buffer) {
+      for (const [k, arg] of argv.entries()) {
+        view().setUint32(pointers + 4 * k, buffer, true);
+        bytes().set(arg, buffer);
+        buffer += arg.length;
+      }
+      return success;
+    },
+    environ_sizes_get(count, size) {
+      view().setUint32(count, 0, true);
+      view().setUint32(size, 0, true);
+      return success;
+    },
+    environ_get() {
+      return success;
+    },
+    fd_read(fd, iovs, count, read) {
+      if (fd !== 0) {
+        return badDescriptor;
+      }
+      if (taken.length === 0 && !ended) {
+        awaitInput();
+      }
+      let done = 0;
+      for (let k = 0; k < count && taken.length > 0; ++k) {
+        const at = view().getUint32(iovs + 8 * k, true);
+        const size = view().getUint32(iovs + 8 * k + 4, true);
+        const piece = taken.subarray(0, size);
+        bytes().set(piece, at);
+        taken = taken.subarray(piece.length);
+        done += piece.length;
+      }
+      // The end of the input is told once, as a terminal tells it; a later read waits again.
+      if (done === 0) {
+        ended = false;
+      }
+      view().setUint32(read, done, true);
+      return success;
+    },
+    fd_write(fd, iovs, count, written) {
+      if (fd !== 1 && fd !== 2) {
+        return badDescriptor;
+      }
+      let done = 0;
+      for (let k = 0; k < count; ++k) {
+        const at = view().getUint32(iovs + 8 * k, true);
+        const size = view().getUint32(iovs + 8 * k + 4, true);
+        postMessage({ kind: 'output', bytes: bytes().slice(at, at + size) });
+        done += size;
+      }
+      view().setUint32(written, done, true);
+      return success;
+    },
+    // Standard output is always ready; standard input when the page has handed something over; a
+    // clock fires at once when nothing else is ready, as no program here waits on one for long.
+    poll_oneoff(subscriptions, events, count, ready) {
+      const found = [];
+      let clock = null;
+      for (let k = 0; k < count; ++k) {
+        const at = subscriptions + 48 * k;
+        const tag = view().getUint8(at + 8);
+        const fd = view().getUint32(at + 16, true);
+        if (tag === 0) {
+          clock = at;
+        } else if (tag === 2 || (tag === 1 && fd === 0 && (taken.length > 0 || ended || Atomics.load(control, 0) !== 0))) {
+          found.push(at);
+        }
+      }
+      if (found.length === 0 && clock === null) {
+        awaitInput();
+        return wasi.poll_oneoff(subscriptions, events, count, ready);
+      }
+      const fired = found.length > 0 ? found : [clock];
+      for (const [k, at] of fired.entries()) {
+        const event = events + 32 * k;
+        view().setBigUint64(event, view().getBigUint64(at, true), true);
+        view().setUint16(event + 8, success, true);
+        view().setUint8(event + 10, view().getUint8(at + 8));
+      }
+      view().setUint32(ready, fired.length, true);
+      return success;
+    },
+    fd_close() {
+      return success;
+    },
+    fd_seek() {
+      return illegalSeek;
+    },
+    proc_exit(status) {
+      throw new Exit(status);
+    },
+  };
+  try {
+    const module = await WebAssembly.compileStreaming(fetch(program));
+    const instance = await WebAssembly.instantiate(module, {
+      wasi_snapshot_preview1: new Proxy(wasi, { get: (target, call) => target[call] ?? (() => invalid) }),
+    });
+    memory = instance.exports.memory;
+    try {
+      instance.exports._start();
+      postMessage({ kind: 'exit', status: 0 });
+    } catch (thrown) {
+      if (!(thrown instanceof Exit)) {
+        throw thrown;
+      }
+      postMessage({ kind: 'exit', status: thrown.status });
+    }
+  } catch (thrown) {
+    postMessage({ kind: 'error', text: String(thrown) });
+  }
+};
