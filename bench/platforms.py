@@ -10,7 +10,10 @@ i686: the cross build for i386, run on this processor through its own loader: ea
 arm64: guest instructions a number under qemu-user, where no such processor is at hand: each kernel of
   the cross build and the build without processor kernels, counted from qemu's log of translated and
   executed blocks (-d in_asm,exec,nochain) on two image sizes, whose difference leaves start-up out.
-  qemu counts instructions, not time: a wide instruction counts one like a narrow one.
+  qemu counts instructions, not time: a wide instruction counts one like a narrow one. Beside it, where
+  llvm-mca-16 is at hand, its estimate of the cycles a number on Neoverse V1: the blocks that the extra
+  numbers ran, each as often as it ran, taken as one loop. It knows no caches, no branch predictor and
+  no memory beyond the first level: a guide to how the kernels compare, not a time.
 
     python3 bench/platforms.py [--rounds N] [windows] [i686] [arm64]
 
@@ -24,6 +27,7 @@ import collections
 import os
 import re
 import resource
+import shutil
 import statistics
 import subprocess
 import sys
@@ -123,34 +127,56 @@ def bench_i686(rounds, work):
           f"generic over plain: {spread(ratios)}")
 
 
-BLOCK_LINE = re.compile(r"^0x([0-9a-f]+):")
+BLOCK_LINE = re.compile(r"^0x([0-9a-f]+):\s+[0-9a-f]{8}\s+(.*)$")
 TRACE_LINE = re.compile(r"^Trace \d+: 0x[0-9a-f]+ \[[0-9a-f]+/([0-9a-f]+)/")
+BRANCH_TARGET = re.compile(r"#0x[0-9a-f]+$")
 GUEST_SIZES = (64, 128)
+# What a run of llvm-mca is given: about this many instructions of the blocks that a number runs.
+MCA_INSTRUCTIONS = 6000
 
 
-def guest_instructions(command, input_path, environment, work):
-    """The guest instructions that a run executes, from qemu's log of its blocks."""
+def executed_blocks(command, input_path, environment, work):
+    """Each translated block's instructions, and how often it ran, from qemu's log of a run."""
     log = os.path.join(work, "qemu.log")
     with open(input_path, "rb") as stdin:
         subprocess.run(command[:1] + ["-d", "in_asm,exec,nochain", "-D", log] + command[1:], stdin=stdin,
                        stdout=subprocess.DEVNULL, check=True, env=environment)
-    sizes = {}
+    blocks = {}
     runs = collections.Counter()
     with open(log, errors="replace") as lines:
-        block, count = None, 0
+        block, instructions = None, []
         for line in lines:
             if line.startswith("IN:"):
-                block, count = None, 0
+                block, instructions = None, []
             elif (found := BLOCK_LINE.match(line)) is not None:
                 block = block or int(found.group(1), 16)
-                count += 1
+                instructions.append(found.group(2).strip())
             elif line.strip() == "" and block is not None:
-                sizes[block] = count
+                blocks[block] = instructions
                 block = None
             elif (found := TRACE_LINE.match(line)) is not None:
                 runs[int(found.group(1), 16)] += 1
     os.remove(log)
-    return sum(sizes.get(block, 0) * times for block, times in runs.items())
+    return blocks, runs
+
+
+def cycles_a_number(blocks, extra_runs, numbers, work):
+    """llvm-mca's cycles a number on Neoverse V1: the blocks that the extra numbers ran, each as often as
+    it ran, scaled down to a few thousand instructions, taken as one loop. Branches are kept, aimed at
+    themselves, and never followed."""
+    total = sum(len(blocks.get(block, [])) * times for block, times in extra_runs.items())
+    scale = max(1.0, total / MCA_INSTRUCTIONS)
+    stream = []
+    for block, times in sorted(extra_runs.items()):
+        for _ in range(round(times / scale)):
+            stream.extend(BRANCH_TARGET.sub(".", instruction) for instruction in blocks.get(block, []))
+    source = os.path.join(work, "blocks.s")
+    with open(source, "w") as text:
+        text.write("\n".join(stream) + "\n")
+    report = subprocess.run(["llvm-mca-16", "-mtriple=aarch64", "-mcpu=neoverse-v1", "-iterations=20", source],
+                            capture_output=True, text=True, check=True).stdout
+    cycles = int(re.search(r"Total Cycles:\s+(\d+)", report).group(1)) / 20
+    return cycles / (numbers / scale)
 
 
 def bench_arm64(work):
@@ -163,20 +189,31 @@ def bench_arm64(work):
     for size in GUEST_SIZES:
         images.append(os.path.join(work, f"image-{size}.in"))
         bench.palettecount_input(size)(images[-1])
+    extra_numbers = GUEST_SIZES[1] ** 2 - GUEST_SIZES[0] ** 2
     paths = {"neon": (build, "neon"), "generic": (build, "generic"), "plain": (build, "plain"),
              "portable": (portable, "")}
-    counts = {}
+    estimate = shutil.which("llvm-mca-16") is not None
+    counts, cycles = {}, {}
     for name, (program, kernel) in paths.items():
         environment = dict(os.environ)
         environment.pop("KONSOL_KERNEL", None)
         if kernel:
             environment["KONSOL_KERNEL"] = kernel
         command = ["qemu-aarch64-static", "-L", "/usr/aarch64-linux-gnu", program]
-        totals = [guest_instructions(command, image, environment, work) for image in images]
-        counts[name] = (totals[1] - totals[0]) / (GUEST_SIZES[1] ** 2 - GUEST_SIZES[0] ** 2)
+        (blocks, small), (more_blocks, large) = (executed_blocks(command, image, environment, work)
+                                                 for image in images)
+        blocks.update(more_blocks)
+        extra = large - small
+        counts[name] = sum(len(blocks.get(block, [])) * times for block, times in extra.items()) / extra_numbers
+        if estimate:
+            cycles[name] = cycles_a_number(blocks, extra, extra_numbers, work)
     print("arm64: palettecount's guest instructions a number under qemu-aarch64: " +
-          ", ".join(f"{name} {count:.1f} ({count / counts['portable']:.2f} of portable)"
+          ", ".join(f"{name} {count:.1f} ({count / counts['portable']:.3f} of portable)"
                     for name, count in counts.items()) + " (goal for neon <= 0.6)")
+    if estimate:
+        print("  llvm-mca-16 on Neoverse V1, cycles a number: " +
+              ", ".join(f"{name} {count:.1f} ({count / cycles['portable']:.3f} of portable)"
+                        for name, count in cycles.items()))
 
 
 def main():
