@@ -109,17 +109,10 @@ ByteClasses convert(const char* window, std::uint16_t (&numbers)[windowSize]) {
     return look;
 }
 
-// The window's numbers, converted all at once and then picked out.
-WindowNumbers takeWindow(const char* window, std::int32_t* into) {
-    alignas(16) std::uint16_t numbers[windowSize];
-    const ByteClasses here = convert(window, numbers);
-    return pickNumbers(here, numbers, into);
-}
-
 }  // namespace
 
 ParsedInts parseIntsNeon(const char* first, const char* last, std::int32_t* values, std::size_t count) {
-    return parseIntsInWindows<takeWindow>(first, last, values, count);
+    return parseIntsInWindows<takeConvertedWindow<convert>>(first, last, values, count);
 }
 
 #endif

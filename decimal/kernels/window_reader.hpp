@@ -127,3 +127,12 @@ inline WindowNumbers pickNumbers(const ByteClasses& look, const std::uint16_t (&
     }
     return {ends, reach, count};
 }
+
+// The kernels that convert a window's numbers all at once: convert gives the window's byte classes and
+// the value of the number of up to four digits that ends at each byte, and the numbers are picked out.
+template <ByteClasses (*convert)(const char* window, std::uint16_t (&numbers)[windowSize])>
+WindowNumbers takeConvertedWindow(const char* window, std::int32_t* into) {
+    alignas(16) std::uint16_t numbers[windowSize];
+    const ByteClasses here = convert(window, numbers);
+    return pickNumbers(here, numbers, into);
+}
