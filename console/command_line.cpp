@@ -103,3 +103,13 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, const Pr
     }
     return std::nullopt;
 }
+
+int runOnStandardConsole(int argc, const char* const* argv, const ProgramAbout& about, Course course,
+                         const Heap& heap, const DecimalKernel& kernel) {
+    const Streams streams = standardStreams(about.name);
+    if (const std::optional<int> answered = answerCommandLine(argc, argv, about, streams)) {
+        return *answered;
+    }
+    Console console(streams, Console::defaultBufferSize, kernel);
+    return course(console, heap);
+}

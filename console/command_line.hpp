@@ -1,7 +1,10 @@
 #pragma once
 
-// The command line as GNU's programs take it: --help and --version, and a complaint for anything else.
+// The command line as GNU's programs take it: --help and --version, and a complaint for anything else;
+// then the program's course on the real console.
 
+#include "console.hpp"
+#include "heap.hpp"
 #include "streams.hpp"
 
 #include <optional>
@@ -19,3 +22,11 @@ struct ProgramAbout {
 // when the command line asks for nothing: the dialogue runs.
 std::optional<int> answerCommandLine(int argc, const char* const* argv, const ProgramAbout& about,
                                      const Streams& output);
+
+// A program's course: its dialogue on a console, with the heap it takes its memory from.
+using Course = int (*)(Console& console, const Heap& heap);
+
+// Runs a program on the real console: what its command line asks is answered first, and else its course
+// runs over the standard streams, its rows of numbers read and written by kernel. Its exit status.
+int runOnStandardConsole(int argc, const char* const* argv, const ProgramAbout& about, Course course,
+                         const Heap& heap = runtimeHeap(), const DecimalKernel& kernel = plainKernel);

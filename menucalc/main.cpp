@@ -13,10 +13,7 @@ constexpr ProgramAbout about{
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Streams streams = standardStreams(about.name);
-    if (const std::optional<int> answered = answerCommandLine(argc, argv, about, streams)) {
-        return *answered;
-    }
-    Console console(streams);
-    return menucalc(console);
+    // menucalc asks the heap for nothing.
+    return runOnStandardConsole(argc, argv, about,
+                                [](Console& console, const Heap&) { return menucalc(console); });
 }

@@ -15,11 +15,6 @@ constexpr ProgramAbout about{
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Streams streams = standardStreams(about.name);
-    if (const std::optional<int> answered = answerCommandLine(argc, argv, about, streams)) {
-        return *answered;
-    }
-    // The image's rows are read and written by the best kernel this processor runs.
-    Console console(streams, Console::defaultBufferSize, bestDecimalKernel());
-    return palettecount(console, reckonedRuntimeHeap());
+    // The image's rows are read and written by the best kernel this processor runs, its memory reckoned.
+    return runOnStandardConsole(argc, argv, about, palettecount, reckonedRuntimeHeap(), bestDecimalKernel());
 }

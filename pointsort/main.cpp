@@ -13,10 +13,5 @@ constexpr ProgramAbout about{
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Streams streams = standardStreams(about.name);
-    if (const std::optional<int> answered = answerCommandLine(argc, argv, about, streams)) {
-        return *answered;
-    }
-    Console console(streams);
-    return pointsort(console, runtimeHeap());
+    return runOnStandardConsole(argc, argv, about, pointsort);
 }
