@@ -6,7 +6,8 @@ windows: the MinGW build under wine against the Linux build on the same processo
   file into a file, in processor time (user and system), wine's own start taken off: that of a run on
   an empty image. Interleaved rounds, medians of the per-round ratios and their spread.
 i686: the cross build for i386, run on this processor through its own loader: each reader it has, forced
-  by KONSOL_KERNEL, and the one its list chooses, in processor time a number.
+  by KONSOL_KERNEL, and the one its list chooses, in processor time a number; then each reader alone
+  (readers.cpp, linked statically with that build's decimal library), in time a number.
 arm64: guest instructions a number under qemu-user, where no such processor is at hand: each kernel of
   the cross build and the build without processor kernels, counted from qemu's log of translated and
   executed blocks (-d in_asm,exec,nochain) on two image sizes, whose difference leaves start-up out.
@@ -125,6 +126,23 @@ def bench_i686(rounds, work):
     ratios = [g / p for g, p in zip(seconds["generic"], seconds["plain"])]
     print(f"i686: palettecount {size}x{size}, processor time a number, medians of {rounds} rounds: {shown}; "
           f"generic over plain: {spread(ratios)}")
+    # The readers' share of the program's time is small beside its writing and its start, and its
+    # processor time is counted in ticks: the readers alone, timed in the program, tell them apart.
+    readers = os.path.join(work, "readers-i686")
+    subprocess.run(["i686-linux-gnu-g++", "-std=c++20", "-O2", "-static", "-I", os.path.join(ROOT, "decimal"),
+                    "-o", readers, os.path.join(HERE, "readers.cpp"),
+                    os.path.join(ROOT, "build-cross-i386", "decimal", "libdecimal.a")], check=True)
+    alone = {"plain": [], "generic": []}
+    for _ in range(rounds):
+        turns = list(alone)
+        order.shuffle(turns)
+        done = subprocess.run([readers, image, *turns], stdout=subprocess.PIPE, check=True, text=True)
+        for line in done.stdout.splitlines():
+            name, nanoseconds = line.split()
+            alone[name].append(float(nanoseconds))
+    ratios = [g / p for g, p in zip(alone["generic"], alone["plain"])]
+    shown = ", ".join(f"{name} {statistics.median(times):.2f} ns" for name, times in alone.items())
+    print(f"  each reader alone, a number, medians of {rounds} rounds: {shown}; generic over plain: {spread(ratios)}")
 
 
 BLOCK_LINE = re.compile(r"^0x([0-9a-f]+):\s+[0-9a-f]{8}\s+(.*)$")

@@ -1,7 +1,6 @@
 // The list of kernels, in the order of preference, and the choice of one.
 #include "kernel_functions.hpp"
 
-#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -13,8 +12,6 @@ namespace {
 [[maybe_unused]] bool runsAvx2(const ProcessorFeatures& features) {
     return features.avx2;
 }
-
-constexpr DecimalKernel genericKernel{"generic", alwaysUsable, parseIntsGeneric, formatInts};
 
 constexpr DecimalKernel kernels[] = {
 #ifdef DECIMAL_KERNEL_AVX512
@@ -29,15 +26,10 @@ constexpr DecimalKernel kernels[] = {
 #ifdef DECIMAL_KERNEL_NEON
     {"neon", alwaysUsable, parseIntsNeon, formatInts},
 #endif
-// Where the processor has no 64-bit registers, the plain reader is the quicker; the generic one stays in
-// the list, to be forced and tested.
-#if UINTPTR_MAX > 0xFFFFFFFF
-    genericKernel,
+    // The generic reader is the quicker even where the processor has no 64-bit registers, as i686
+    // (bench/platforms.py sets the readers side by side there), and on wasm32.
+    {"generic", alwaysUsable, parseIntsGeneric, formatInts},
     plainKernel,
-#else
-    plainKernel,
-    genericKernel,
-#endif
 };
 static_assert(std::size(kernels) <= std::tuple_size_v<decltype(UsableKernels::kernels)>);
 
