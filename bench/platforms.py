@@ -78,23 +78,28 @@ def bench_windows(rounds, work):
         text.write("0 0\n")
     environment = dict(os.environ, WINEDEBUG="-all")
     environment.pop("KONSOL_KERNEL", None)
-    # One wineserver for every run, so that none pays for starting one.
-    subprocess.run([WINESERVER, "-p"], check=True, env=environment)
-    runs = {"linux": [same_pages, linux], "windows": [WINE, windows]}
-    if not same_output(runs.values(), image, work, environment):
-        sys.exit("palettecount.exe under wine and the Linux build wrote different bytes")
-    ratios = []
-    order = bench.random.Random(7)
-    for _ in range(rounds):
-        times = {}
-        turns = ["linux", "windows", "start"]
-        order.shuffle(turns)
-        for turn in turns:
-            if turn == "start":
-                times[turn] = processor_seconds(runs["windows"], empty, output, environment)
-            else:
-                times[turn] = processor_seconds(runs[turn], image, output, environment)
-        ratios.append((times["windows"] - times["start"]) / times["linux"])
+    # One wineserver for every run, so that none pays for starting one: this one, or one already there,
+    # which is left as it is.
+    started = subprocess.run([WINESERVER, "-p"], env=environment, stderr=subprocess.DEVNULL).returncode == 0
+    try:
+        runs = {"linux": [same_pages, linux], "windows": [WINE, windows]}
+        if not same_output(runs.values(), image, work, environment):
+            sys.exit("palettecount.exe under wine and the Linux build wrote different bytes")
+        ratios = []
+        order = bench.random.Random(7)
+        for _ in range(rounds):
+            times = {}
+            turns = ["linux", "windows", "start"]
+            order.shuffle(turns)
+            for turn in turns:
+                if turn == "start":
+                    times[turn] = processor_seconds(runs["windows"], empty, output, environment)
+                else:
+                    times[turn] = processor_seconds(runs[turn], image, output, environment)
+            ratios.append((times["windows"] - times["start"]) / times["linux"])
+    finally:
+        if started:
+            subprocess.run([WINESERVER, "-k"], env=environment)
     print(f"windows: palettecount.exe under wine, 4000x4000, processor time net of wine's start, over the "
           f"Linux build on the same pages, {rounds} rounds: {spread(ratios)} (goal <= 1.1)")
 
