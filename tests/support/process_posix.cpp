@@ -213,7 +213,8 @@ std::pair<int, int> openRawTerminal() {
     return {theirs, ours};
 }
 
-// What the terminal holds now, without waiting.
+// What the terminal gives until a read gives nothing: what it holds now, where reads do not wait, and
+// where they do, all until the program has ended and its end is closed.
 std::string drain(int terminal) {
     std::string shown;
     char buffer[4096];
@@ -233,14 +234,8 @@ Finished runAtTerminal(const std::string& program, std::string_view input,
     const int err = captureFile();
     const pid_t pid = spawn(programWords(program), in, theirs, err, settings);
     ::close(theirs);
-    // Read as it comes, so that the program never waits on a full terminal; once the program has ended
-    // and its end is closed, a read fails.
-    std::string shown;
-    char buffer[4096];
-    ssize_t got;
-    while (shown.size() < captureLimit && (got = ::read(ours, buffer, sizeof buffer)) > 0) {
-        shown.append(buffer, static_cast<std::size_t>(got));
-    }
+    // Read as it comes, so that the program never waits on a full terminal.
+    const std::string shown = drain(ours);
     ::close(ours);
     const int status = waitFor(pid);
     Finished finished{shown, readAll(err), status};
