@@ -113,13 +113,20 @@ def compile_c(work, source, name, *flags):
     return binary
 
 
+def kernel_environment(kernel=""):
+    """This process's environment with KONSOL_KERNEL naming kernel, or without it for the program's own
+    choice."""
+    environment = dict(os.environ)
+    environment.pop("KONSOL_KERNEL", None)
+    if kernel:
+        environment["KONSOL_KERNEL"] = kernel
+    return environment
+
+
 def measure(tool, input_path, command, output="pipe", kernel=""):
     """Wall seconds and peak bytes of one run of command."""
-    env = dict(os.environ)
-    env.pop("KONSOL_KERNEL", None)
-    if kernel:
-        env["KONSOL_KERNEL"] = kernel
-    done = subprocess.run([tool, input_path, output, *command], stdout=subprocess.PIPE, check=True, env=env)
+    done = subprocess.run([tool, input_path, output, *command], stdout=subprocess.PIPE, check=True,
+                          env=kernel_environment(kernel))
     nanoseconds, kib, status = (int(field) for field in done.stdout.split())
     if status != 0:
         sys.exit(f"{command[0]} ended with status {status}")

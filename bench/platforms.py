@@ -76,8 +76,7 @@ def bench_windows(rounds, work):
     bench.palettecount_input(4000)(image)
     with open(empty, "w") as text:
         text.write("0 0\n")
-    environment = dict(os.environ, WINEDEBUG="-all")
-    environment.pop("KONSOL_KERNEL", None)
+    environment = dict(bench.kernel_environment(), WINEDEBUG="-all")
     # One wineserver for every run, so that none pays for starting one: this one, or one already there,
     # which is left as it is.
     started = subprocess.run([WINESERVER, "-p"], env=environment, stderr=subprocess.DEVNULL).returncode == 0
@@ -121,10 +120,7 @@ def bench_i686(rounds, work):
         turns = list(kernels)
         order.shuffle(turns)
         for turn in turns:
-            environment = dict(os.environ)
-            environment.pop("KONSOL_KERNEL", None)
-            if kernels[turn]:
-                environment["KONSOL_KERNEL"] = kernels[turn]
+            environment = bench.kernel_environment(kernels[turn])
             seconds[turn].append(processor_seconds(command, image, output, environment))
     numbers = size * size
     shown = ", ".join(f"{name} {statistics.median(times) / numbers * 1e9:.2f} ns" for name, times in seconds.items())
@@ -183,12 +179,16 @@ def executed_blocks(command, input_path, environment, work):
     return blocks, runs
 
 
+def instructions_run(blocks, runs):
+    """The guest instructions of the blocks, each as often as it ran."""
+    return sum(len(blocks.get(block, [])) * times for block, times in runs.items())
+
+
 def cycles_a_number(blocks, extra_runs, numbers, work):
     """llvm-mca's cycles a number on Neoverse V1: the blocks that the extra numbers ran, each as often as
     it ran, scaled down to a few thousand instructions, taken as one loop. Branches are kept, aimed at
     themselves, and never followed."""
-    total = sum(len(blocks.get(block, [])) * times for block, times in extra_runs.items())
-    scale = max(1.0, total / MCA_INSTRUCTIONS)
+    scale = max(1.0, instructions_run(blocks, extra_runs) / MCA_INSTRUCTIONS)
     stream = []
     for block, times in sorted(extra_runs.items()):
         for _ in range(round(times / scale)):
@@ -218,16 +218,13 @@ def bench_arm64(work):
     estimate = shutil.which("llvm-mca-16") is not None
     counts, cycles = {}, {}
     for name, (program, kernel) in paths.items():
-        environment = dict(os.environ)
-        environment.pop("KONSOL_KERNEL", None)
-        if kernel:
-            environment["KONSOL_KERNEL"] = kernel
+        environment = bench.kernel_environment(kernel)
         command = ["qemu-aarch64-static", "-L", "/usr/aarch64-linux-gnu", program]
         (blocks, small), (more_blocks, large) = (executed_blocks(command, image, environment, work)
                                                  for image in images)
         blocks.update(more_blocks)
         extra = large - small
-        counts[name] = sum(len(blocks.get(block, [])) * times for block, times in extra.items()) / extra_numbers
+        counts[name] = instructions_run(blocks, extra) / extra_numbers
         if estimate:
             cycles[name] = cycles_a_number(blocks, extra, extra_numbers, work)
     print("arm64: palettecount's guest instructions a number under qemu-aarch64: " +
