@@ -257,11 +257,9 @@ TEST(DecimalKernelList, TakesEveryKernelThisProcessorRuns) {
                      __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
 #endif
     std::string listed;
-    for (const DecimalKernel& kernel : decimalKernels()) {
-        listed += std::string(kernel.name) + " ";
-    }
     std::string expected;
     for (const DecimalKernel& kernel : decimalKernels()) {
+        listed += std::string(kernel.name) + " ";
         if (runs.count(kernel.name) == 0 || runs[kernel.name]) {
             expected += std::string(kernel.name) + " ";
         }
