@@ -21,6 +21,8 @@ onmessage = async ({ data: { program, name, shared } }) => {
   let ended = false;
   const view = () => new DataView(memory.buffer);
   const bytes = () => new Uint8Array(memory.buffer);
+  // The place and the size of piece k of a read's or a write's list of pieces.
+  const piece = (iovs, k) => [view().getUint32(iovs + 8 * k, true), view().getUint32(iovs + 8 * k + 4, true)];
 
   function awaitInput() {
     Atomics.wait(control, 0, 0);
@@ -65,12 +67,11 @@ onmessage = async ({ data: { program, name, shared } }) => {
       }
       let done = 0;
       for (let k = 0; k < count && taken.length > 0; ++k) {
-        const at = view().getUint32(iovs + 8 * k, true);
-        const size = view().getUint32(iovs + 8 * k + 4, true);
-        const piece = taken.subarray(0, size);
-        bytes().set(piece, at);
-        taken = taken.subarray(piece.length);
-        done += piece.length;
+        const [at, size] = piece(iovs, k);
+        const given = taken.subarray(0, size);
+        bytes().set(given, at);
+        taken = taken.subarray(given.length);
+        done += given.length;
       }
       // The end of the input is told once, as a terminal tells it; a later read waits again.
       if (done === 0) {
@@ -85,8 +86,7 @@ onmessage = async ({ data: { program, name, shared } }) => {
       }
       let done = 0;
       for (let k = 0; k < count; ++k) {
-        const at = view().getUint32(iovs + 8 * k, true);
-        const size = view().getUint32(iovs + 8 * k + 4, true);
+        const [at, size] = piece(iovs, k);
         postMessage({ kind: 'output', bytes: bytes().slice(at, at + size) });
         done += size;
       }
