@@ -14,7 +14,8 @@ timed as whole processes.
 
 Every run's standard output goes into a pipe that measure.c drains. The runs are interleaved in rounds,
 in a new order each round, and every ratio is the median of the per-round ratios, so that the machine's
-swings touch both sides alike. The exit status is 1 when a goal is missed.
+swings touch both sides alike; their spread, the least and the greatest, stands beside each in
+brackets. The exit status is 1 when a goal is missed.
 
     python3 bench/bench.py [--build build] [--portable build-portable] [--rounds N] [NAME...]
 """
@@ -140,6 +141,14 @@ def output_of(command, input_path, output_path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
+def shown_ratio(ratios, peer, goal):
+    """The median of the per-round ratios over peer, their spread, and the goal where there is one; and
+    whether the median meets it."""
+    ratio = statistics.median(ratios)
+    text = f"{ratio:.3f}x {peer} [{min(ratios):.3f}-{max(ratios):.3f}]" + (f" (goal <= {goal})" if goal else "")
+    return text, goal is None or ratio <= goal
+
+
 def bench(name, build, rounds, work):
     make_input, default_rounds, goals = BENCHMARKS[name]
     rounds = rounds or default_rounds
@@ -176,10 +185,9 @@ def bench(name, build, rounds, work):
     met = True
     shown = []
     for peer in peers:
-        ratio = statistics.median(ratios[peer])
-        goal = goals.get(peer)
-        met = met and (goal is None or ratio <= goal)
-        shown.append(f"{ratio:.3f}x {peer}" + (f" (goal <= {goal})" if goal else ""))
+        text, peer_met = shown_ratio(ratios[peer], peer, goals.get(peer))
+        met = met and peer_met
+        shown.append(text)
     if "memory" in goals:
         met = met and peak <= goals["memory"]
         shown.append(f"peak {peak / 2**20:.2f} MiB (goal <= {goals['memory'] / 2**20:.2f} MiB)")
@@ -249,10 +257,10 @@ def bench_palettecount(size, builds, rounds, work):
         shown = []
         path_met = peaks[path] <= palette_memory_goal(size)
         for peer in peers:
-            ratio = statistics.median(ratios[(path, peer)])
             limit = goals.get(peer) if size == PALETTE_SIZES[-1] or peer != "image floor" else None
-            path_met = path_met and (limit is None or ratio <= limit)
-            shown.append(f"{ratio:.3f}x {peer}" + (f" (goal <= {limit})" if limit else ""))
+            text, peer_met = shown_ratio(ratios[(path, peer)], peer, limit)
+            path_met = path_met and peer_met
+            shown.append(text)
         shown.append(f"peak {peaks[path] / 2**20:.2f} MiB (goal <= {palette_memory_goal(size) / 2**20:.2f} MiB)")
         met = met and path_met
         print(f"  {path:8}{'' if path_met else ' -- GOAL MISSED'}: " + ", ".join(shown))
