@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,15 +29,46 @@ const Writer writers[] = {
     {"Dicelist", DICELIST, "dicelist", ""},
 };
 
+// The reason that glibc gives in Turkish for a full disk, in UTF-8, where its translations are installed
+// (Debian's libc-l10n); the English one elsewhere, and on WebAssembly, which has no translations.
+std::string turkishNoSpace() {
+#ifndef PROGRAMS_ON_WASI
+    if (std::ifstream("/usr/share/locale/tr/LC_MESSAGES/libc.mo")) {
+        return "Aygıt üzerinde boş yer yok";
+    }
+#endif
+    return "No space left on device";
+}
+
 class FullDisk : public testing::TestWithParam<Writer> {};
 
-// The run ends with status 1 and one line on standard error, as GNU's programs say it.
+// The run ends with status 1 and one line on standard error, as GNU's programs say it: the reason in the
+// user's language and character set, whether or not the locale that menucalc selects for its letters,
+// "turkish", is there to be selected.
 TEST_P(FullDisk, OutputThatCannotBeWrittenEndsTheRunWithStatusOne) {
     SKIP_WITHOUT_POSIX("/dev/full");
-    const Finished run =
-        runShell("exec " + programCommand(GetParam().program) + " > /dev/full", GetParam().input);
+    const std::string command = "exec " + programCommand(GetParam().program) + " > /dev/full";
+    const Finished run = runShell(command, GetParam().input);
     EXPECT_EQ(run.errors, GetParam().called + ": write error: No space left on device\n");
     EXPECT_EQ(run.status, 1);
+
+    const std::pair<std::string, std::string> reasons[] = {
+        {"C", "No space left on device"},
+        {"C.UTF-8", "No space left on device"},
+        {"tr_TR.UTF-8", turkishNoSpace()},
+    };
+    for (const LocaleFolder folder : {LocaleFolder::withTurkish, LocaleFolder::withoutTurkish}) {
+        for (const auto& [locale, reason] : reasons) {
+            SCOPED_TRACE(locale + (folder == LocaleFolder::withTurkish ? " with" : " without") + " turkish");
+            const std::vector<std::string> settings = localeSettings(locale, folder);
+            if (settings.empty()) {
+                GTEST_SKIP() << "the locales cannot be made here: localedef needs Debian's locales package";
+            }
+            const Finished told = runShell(command, GetParam().input, settings);
+            EXPECT_EQ(told.errors, GetParam().called + ": write error: " + reason + "\n");
+            EXPECT_EQ(told.status, 1);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FullDisk, testing::ValuesIn(writers), CaseName());
@@ -60,15 +93,20 @@ TEST(ReaderGoesAway, EndsTheProgramSoonAfter) {
     const std::string endedBySigpipe = "status " + std::to_string(128 + SIGPIPE);
     const std::string_view unlike;
 #endif
+    // Where SIGPIPE is ignored, as by a shell's trap or a parent's choice, the program meets the reader's
+    // going as a failed write: it ends quietly with status 1.
+    const std::pair<std::string, std::string> ways[] = {{"", endedBySigpipe}, {"trap '' PIPE; ", "status 1"}};
     for (const auto& [program, input] : huge) {
-        if (program == unlike) {
-            continue;
+        for (const auto& [trap, ended] : ways) {
+            if (program == unlike) {
+                continue;
+            }
+            std::string command = "(" + trap;
+            command.append(programCommand(program)).append("; echo \"status $?\" >&2) | head -c 1");
+            const Finished run = runShell(command, input);
+            EXPECT_EQ(run.output.size(), 1u) << trap << program;
+            EXPECT_EQ(run.errors, ended + "\n") << trap << program;
         }
-        std::string command = "(";
-        command.append(programCommand(program)).append("; echo \"status $?\" >&2) | head -c 1");
-        const Finished run = runShell(command, input);
-        EXPECT_EQ(run.output.size(), 1u) << program;
-        EXPECT_EQ(run.errors, endedBySigpipe + "\n") << program;
     }
 #endif
 }

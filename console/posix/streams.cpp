@@ -8,6 +8,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -74,11 +75,27 @@ bool writeAll(int descriptor, const char* bytes, std::size_t size) {
     return true;
 }
 
+// The reason in the user's own language and character set, as the environment's locale tells them,
+// never in the locale that a program selects for its letters; in the C text where the user's locale
+// cannot be had.
+void tellWriteError(const char* program, int error) {
+    locale_t user = ::newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
+    if (user == static_cast<locale_t>(nullptr)) {
+        user = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    }
+    if (user == static_cast<locale_t>(nullptr)) {
+        writeErrorLine({program, ": write error"});
+        return;
+    }
+    writeErrorLine({program, ": write error: ", ::strerror_l(error, user)});
+    ::freelocale(user);
+}
+
 // The program's name is the streams' context. A reader that has gone is no error to tell: where
 // SIGPIPE is not ignored it has ended the program already.
 bool failed(void* program) {
     if (errno != EPIPE) {
-        writeErrorLine({static_cast<const char*>(program), ": write error: ", std::strerror(errno)});
+        tellWriteError(static_cast<const char*>(program), errno);
     }
     return false;
 }

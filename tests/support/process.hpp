@@ -81,8 +81,10 @@ private:
 #define SKIP_ON_WASI(why) static_cast<void>(0)
 #endif
 
-// Runs a shell command line, for runs under a limit or with a redirection.
-Finished runShell(const std::string& command, std::string_view input);
+// Runs a shell command line, for runs under a limit or with a redirection, under the given settings of
+// the environment.
+Finished runShell(const std::string& command, std::string_view input,
+                  const std::vector<std::string>& settings = {});
 
 // Runs the program with its standard output a non-blocking pipe, read late and in small pieces, so that
 // the program meets a full pipe again and again.
@@ -91,10 +93,18 @@ Finished runIntoSlowReader(const std::string& program, std::string_view input);
 // a pause apart, so that the program finds no input ready again and again.
 Finished runWithPiecesApart(const std::string& program, const std::vector<std::string>& pieces);
 
-// The settings of a locale that the tests make themselves, as LANG and LOCPATH (with LC_ALL and LC_CTYPE
-// dropped from this process's own), for a run under it. The locales are C.UTF-8, tr_TR.UTF-8 and
-// tr_TR.ISO-8859-9, made by localedef from Debian's locales package; empty where they cannot be made.
-std::vector<std::string> localeSettings(const std::string& locale);
+// The locales that the tests make themselves, with localedef from Debian's locales package, once for the
+// build's tree: C.UTF-8, tr_TR.UTF-8 and tr_TR.CP1254 in both folders, and tr_TR.ISO-8859-9, which the
+// name "turkish" stands for, in one of them only. Every program starts with the folder that has it as
+// its LOCPATH and with LC_ALL=C, unless a test's settings say otherwise, so that no test meets a locale
+// that its machine happens to have.
+enum class LocaleFolder { withTurkish, withoutTurkish };
+std::string localeFolder(LocaleFolder which);
+
+// The settings of a locale from those folders, as LANG and LOCPATH, for a run under it: the locale need
+// not be there. Empty where the locales cannot be made.
+std::vector<std::string> localeSettings(const std::string& locale,
+                                        LocaleFolder folder = LocaleFolder::withTurkish);
 
 // Runs the program with its standard output a terminal that passes the bytes as they are, under the
 // given settings of the environment.

@@ -78,24 +78,39 @@ void openPipe(int (&ends)[2]) {
     }
 }
 
-// This process's environment with the given settings in place of its own for the same names, and with no
-// LC_ALL or LC_CTYPE of its own where the settings choose a locale.
+// The settings that every program starts with: no locale of this machine's, and the C locale unless a
+// test chooses one.
+std::vector<std::string> defaultSettings() {
+    return {"LC_ALL=C", "LOCPATH=" + localeFolder(LocaleFolder::withTurkish)};
+}
+
+bool choosesLocale(const std::string& name) {
+    return name == "LANG=" || name == "LANGUAGE=" || name == "LOCPATH=" || name.starts_with("LC_");
+}
+
+// This process's environment without any setting that chooses a locale, with the given settings, and
+// the default ones for the names that they leave out: a program meets no locale that this machine
+// happens to have.
 std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
     const auto nameOf = [](const std::string& setting) { return setting.substr(0, setting.find('=') + 1); };
-    std::vector<std::string> names;
-    for (const std::string& setting : settings) {
-        names.push_back(nameOf(setting));
-        if (names.back() == "LANG=") {
-            names.insert(names.end(), {"LC_ALL=", "LC_CTYPE="});
-        }
-    }
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::find(names.begin(), names.end(), nameOf(*entry)) == names.end()) {
+        if (!choosesLocale(nameOf(*entry))) {
             environment.emplace_back(*entry);
         }
     }
     environment.insert(environment.end(), settings.begin(), settings.end());
+    const auto given = [&settings, &nameOf](std::string_view name) {
+        return std::any_of(settings.begin(), settings.end(),
+                           [&](const std::string& setting) { return nameOf(setting) == name; });
+    };
+    for (const std::string& setting : defaultSettings()) {
+        const std::string name = nameOf(setting);
+        // A LANG of the test's own would be overridden by the default LC_ALL.
+        if (!given(name) && !(name == "LC_ALL=" && given("LANG="))) {
+            environment.push_back(setting);
+        }
+    }
     return environment;
 }
 
@@ -144,11 +159,12 @@ int waitFor(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-Finished runArguments(const std::vector<std::string>& arguments, std::string_view input) {
+Finished runArguments(const std::vector<std::string>& arguments, std::string_view input,
+                      const std::vector<std::string>& settings = {}) {
     const int in = memoryFile(input);
     const int out = captureFile();
     const int err = captureFile();
-    const int status = waitFor(spawn(arguments, in, out, err));
+    const int status = waitFor(spawn(arguments, in, out, err, settings));
     Finished finished{readAll(out), readAll(err), status};
     ::close(in);
     ::close(out);
@@ -165,33 +181,75 @@ Finished runProgram(const std::string& program, std::string_view input,
     return runArguments(words, input);
 }
 
-std::vector<std::string> localeSettings(const std::string& locale) {
-    // Made once for the whole test program, in a folder of its own; the C library looks for every locale
-    // there, C.UTF-8 too, once LOCPATH names it.
-    static const std::string folder = [] {
-        char made[] = "/tmp/konsol-locales-XXXXXX";
-        if (::mkdtemp(made) == nullptr) {
-            return std::string();
+namespace {
+
+bool exists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+// Makes the locales into folder, each folder of LocaleFolder in it; false where they cannot be made.
+bool makeLocales(const std::string& folder) {
+    // A big-endian processor reads its locales in its own byte order.
+    const std::string localedef =
+        std::string("localedef") + (std::endian::native == std::endian::big ? " --big-endian" : "");
+    struct Made {
+        const char* words;
+        const char* locale;
+        bool forBoth;
+    };
+    const Made made[] = {
+        {"-i C -f UTF-8", "C.UTF-8", true},
+        {"-i tr_TR -f UTF-8", "tr_TR.UTF-8", true},
+        {"-i tr_TR -f CP1254", "tr_TR.CP1254", true},
+        {"-i tr_TR -f ISO-8859-9", "tr_TR.ISO-8859-9", false},
+    };
+    const std::string with = folder + "/with-turkish";
+    const std::string without = folder + "/without-turkish";
+    std::string command = "mkdir -p " + with + " " + without;
+    for (const Made& locale : made) {
+        command.append(" && ").append(localedef).append(" ").append(locale.words).append(" ");
+        command.append(with).append("/").append(locale.locale);
+        if (locale.forBoth) {
+            command.append(" && cp -R ").append(with).append("/").append(locale.locale).append(" ");
+            command.append(without);
         }
-        // A big-endian processor reads its locales in its own byte order.
-        const char* order = std::endian::native == std::endian::big ? " --big-endian " : " ";
-        std::string root = made;
-        for (const char* source : {"-i C -f UTF-8 C.UTF-8", "-i tr_TR -f UTF-8 tr_TR.UTF-8",
-                                   "-i tr_TR -f ISO-8859-9 tr_TR.ISO-8859-9"}) {
-            const std::string_view words = source;
-            std::string command = "localedef";
-            command.append(order).append(words.substr(0, words.rfind(' '))).append(" ").append(root);
-            command.append("/").append(words.substr(words.rfind(' ') + 1));
-            if (runShell(command, "").status != 0) {
-                return std::string();
-            }
+    }
+    return runShell(command + " > /dev/null 2>&1", "").status == 0;
+}
+
+// Whether the locales are in TEST_LOCALES: made there by whichever test program came first, whole or not
+// at all, as a folder made aside and then renamed into place.
+bool localesMade() {
+    static const bool made = [] {
+        const std::string folder = TEST_LOCALES;
+        if (exists(folder)) {
+            return true;
         }
-        return root;
+        std::string aside = folder + ".XXXXXX";
+        if (::mkdtemp(aside.data()) == nullptr) {
+            return false;
+        }
+        const bool madeAside = makeLocales(aside);
+        if (!madeAside || ::rename(aside.c_str(), folder.c_str()) != 0) {
+            runShell("rm -rf " + aside, "");
+        }
+        return exists(folder);
     }();
-    if (folder.empty()) {
+    return made;
+}
+
+}  // namespace
+
+std::string localeFolder(LocaleFolder which) {
+    return std::string(TEST_LOCALES) +
+           (which == LocaleFolder::withTurkish ? "/with-turkish" : "/without-turkish");
+}
+
+std::vector<std::string> localeSettings(const std::string& locale, LocaleFolder folder) {
+    if (!localesMade()) {
         return {};
     }
-    return {"LANG=" + locale, "LOCPATH=" + folder};
+    return {"LANG=" + locale, "LOCPATH=" + localeFolder(folder)};
 }
 
 namespace {
@@ -244,8 +302,9 @@ Finished runAtTerminal(const std::string& program, std::string_view input,
     return finished;
 }
 
-Finished runShell(const std::string& command, std::string_view input) {
-    return runArguments({"/bin/sh", "-c", command}, input);
+Finished runShell(const std::string& command, std::string_view input,
+                  const std::vector<std::string>& settings) {
+    return runArguments({"/bin/sh", "-c", command}, input, settings);
 }
 
 namespace {

@@ -115,7 +115,7 @@ Finished runProgram(const std::string& program, std::string_view input,
     return finished;
 }
 
-Finished runShell(const std::string&, std::string_view) {
+Finished runShell(const std::string&, std::string_view, const std::vector<std::string>&) {
     return needsPosix();
 }
 
@@ -127,7 +127,11 @@ Finished runWithPiecesApart(const std::string&, const std::vector<std::string>&)
     return needsPosix();
 }
 
-std::vector<std::string> localeSettings(const std::string&) {
+std::string localeFolder(LocaleFolder) {
+    return {};
+}
+
+std::vector<std::string> localeSettings(const std::string&, LocaleFolder) {
     return {};
 }
 
