@@ -34,17 +34,27 @@ struct Asked {
 const Asked table[] = {
     {{"--help"}, Answer::help},
     {{"--he"}, Answer::help},
+    {{"--h"}, Answer::help},
     {{"--version"}, Answer::version},
     {{"--vers"}, Answer::version},
+    {{"--v"}, Answer::version},
     {{"extra", "--version"}, Answer::version},
     {{"--help", "--bogus"}, Answer::help},
     {{"--"}, Answer::dialogue},
     {{"--x"}, Answer::complaint, "NAME: unrecognized option '--x'"},
     {{"--bogus", "--help"}, Answer::complaint, "NAME: unrecognized option '--bogus'"},
     {{"--help=yes"}, Answer::complaint, "NAME: option '--help' doesn't allow an argument"},
+    {{"--he="}, Answer::complaint, "NAME: option '--help' doesn't allow an argument"},
+    // An empty name is the prefix of every option and names none of them.
+    {{"--=x"}, Answer::complaint, "NAME: unrecognized option '--=x'"},
+    {{"--="}, Answer::complaint, "NAME: unrecognized option '--='"},
+    {{"--helpx"}, Answer::complaint, "NAME: unrecognized option '--helpx'"},
     {{"-x"}, Answer::complaint, "NAME: invalid option -- 'x'"},
+    {{"-xy"}, Answer::complaint, "NAME: invalid option -- 'x'"},
     {{"-h"}, Answer::complaint, "NAME: invalid option -- 'h'"},
     {{"extra"}, Answer::complaint, "NAME: extra operand 'extra'"},
+    {{"first", "second"}, Answer::complaint, "NAME: extra operand 'first'"},
+    {{"first", "--bogus"}, Answer::complaint, "NAME: unrecognized option '--bogus'"},
     {{"-"}, Answer::complaint, "NAME: extra operand '-'"},
     {{"--", "--help"}, Answer::complaint, "NAME: extra operand '--help'"},
 #ifdef _WIN32
@@ -106,12 +116,16 @@ TEST_P(CommandLine, AnswersAsGnusProgramsDo) {
     }
 }
 
-// Help that cannot be written is a failed write like any other.
-TEST_P(CommandLine, HelpThatCannotBeWrittenEndsWithStatusOne) {
+// Help or a version that cannot be written is a failed write like any other.
+TEST_P(CommandLine, AnswerThatCannotBeWrittenEndsWithStatusOne) {
     SKIP_WITHOUT_POSIX("/dev/full");
-    const Finished run = runShell("exec " + programCommand(GetParam().path) + " --help > /dev/full", "");
-    EXPECT_EQ(run.errors, GetParam().called + ": write error: No space left on device\n");
-    EXPECT_EQ(run.status, 1);
+    for (const std::string option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const Finished run =
+            runShell("exec " + programCommand(GetParam().path) + " " + option + " > /dev/full", "");
+        EXPECT_EQ(run.errors, GetParam().called + ": write error: No space left on device\n");
+        EXPECT_EQ(run.status, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CommandLine, testing::ValuesIn(programs), CaseName());

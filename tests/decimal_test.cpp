@@ -304,6 +304,27 @@ TEST(DecimalBulkWays, ReadOneOddTokenAnywhereInAnImagesText) {
     }
 }
 
+// Every byte value just before a number, inside it and just after it, at every place of a window: a
+// kernel's test of a byte for a blank, a sign or a digit must agree with the plain way's for each.
+TEST(DecimalBulkWays, ReadEveryByteValueBesideAndInsideANumber) {
+    const UsableKernels kernels = usableDecimalKernels();
+    std::mt19937 random(17);
+    const std::string row = "12 0 255 7 99 100 31 5 250 8 64 1 200 33 9 180 77 4 123 6 2 45 17 3 8\n";
+    for (int value = 0; value < 256; ++value) {
+        for (std::size_t at : {0, 1, 3}) {
+            std::string token = "123";
+            token.insert(at, 1, static_cast<char>(value));
+            for (std::size_t place = 0; place < 64; ++place) {
+                std::string text = row.substr(0, place);
+                text.append(token).append(" ").append(row).append(row);
+                SCOPED_TRACE("byte " + std::to_string(value) + " in '" + token + "' at " +
+                             std::to_string(place));
+                expectEveryKernelReadsAsThePlainWay(kernels, text, text.size(), random, 600);
+            }
+        }
+    }
+}
+
 TEST(DecimalBulkWays, WriteTheFieldsAsFormatIntDoesOneByOne) {
     const UsableKernels kernels = usableDecimalKernels();
     std::mt19937 random(11);
