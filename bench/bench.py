@@ -78,14 +78,14 @@ BENCHMARKS = {
     "pointsort": (text_input("1\n"), 300, {"naive": 1.1}),
 }
 
-# palettecount's paths: (name, build, the kernel that KONSOL_KERNEL forces, goal against the image floor,
-# the processor flags it needs). "portable" is the build without processor kernels, as it chooses.
+# palettecount's paths: (name, build, the kernel that KONSOL_KERNEL forces, goal against the image floor).
+# "portable" is the build without processor kernels, as it chooses.
 PATHS = [
-    ("AVX-512", "build", "avx512", 1.1, {"avx512f", "avx512bw", "avx512vbmi", "avx512_vbmi2", "bmi2"}),
-    ("AVX2", "build", "avx2", 1.3, {"avx2", "bmi1"}),
-    ("SSE2", "build", "sse2", 1.5, {"sse2"}),
-    ("generic", "build", "generic", 1.8, set()),
-    ("portable", "portable", "", 1.8, set()),
+    ("AVX-512", "build", "avx512", 1.1),
+    ("AVX2", "build", "avx2", 1.3),
+    ("SSE2", "build", "sse2", 1.5),
+    ("generic", "build", "generic", 1.8),
+    ("portable", "portable", "", 1.8),
 ]
 PALETTE_SIZES = [2000, 4000]
 PALETTE_GOALS = {"naive": 0.1}
@@ -96,15 +96,12 @@ def palette_memory_goal(size):
     return 4 * size * size + (4 << 20)
 
 
-def processor_flags():
-    try:
-        with open("/proc/cpuinfo") as f:
-            for line in f:
-                if line.startswith("flags"):
-                    return set(line.split(":", 1)[1].split())
-    except OSError:
-        pass
-    return set()
+def kernels_of(program):
+    """The kernels that a build's palettecount runs on this processor, as it names them when KONSOL_KERNEL
+    names none of them."""
+    run = subprocess.run([program], input=b"", capture_output=True, env=kernel_environment("?"))
+    told = run.stderr.decode().rstrip("\n")
+    return set(told[told.rfind("(") + 1:-1].split()) if run.returncode == 2 and told.endswith(")") else set()
 
 
 def compile_c(work, source, name, *flags):
@@ -206,12 +203,14 @@ def bench_palettecount(size, builds, rounds, work):
     palettecount_input(size)(input_path)
     naive = [compile_c(work, "naive/palettecount.c", "palettecount-naive")]
     expected = output_of(naive, input_path, output_path)
-    flags = processor_flags()
     paths = {}
-    for path, build, kernel, goal, needs in PATHS:
+    for path, build, kernel, goal in PATHS:
         program = os.path.join(builds[build], "bin", "palettecount") if builds.get(build) else None
-        if program is None or not os.path.exists(program) or not needs <= flags:
-            print(f"  {path}: not measured here ({'no ' + build + ' build' if program is None or not os.path.exists(program) else 'the processor lacks it'})")
+        if program is None or not os.path.exists(program):
+            print(f"  {path}: not measured here (no {build} build)")
+            continue
+        if kernel and kernel not in kernels_of(program):
+            print(f"  {path}: not measured here (the build's palettecount does not run {kernel} on this processor)")
             continue
         if output_of([program], input_path, output_path) != expected:
             sys.exit(f"palettecount on the {path} path and its naive peer wrote different bytes")

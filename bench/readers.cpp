@@ -37,11 +37,15 @@ int main(int argc, char** argv) {
     // Once with the plain reader first, so that no kernel meets the values' pages fresh.
     plainKernel.parseInts(rows, end, values.data(), values.size());
     for (int k = 2; k < argc; ++k) {
-        const DecimalKernel& kernel = chosenDecimalKernel(argv[k]);
+        const DecimalKernel* kernel = chosenDecimalKernel(argv[k]);
+        if (kernel == nullptr) {
+            std::fprintf(stderr, "%s: no kernel this processor runs\n", argv[k]);
+            return 2;
+        }
         const auto start = std::chrono::steady_clock::now();
-        const ParsedInts read = kernel.parseInts(rows, end, values.data(), values.size());
+        const ParsedInts read = kernel->parseInts(rows, end, values.data(), values.size());
         const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-        std::printf("%s %.3f\n", kernel.name, took.count() / static_cast<double>(read.count));
+        std::printf("%s %.3f\n", kernel->name, took.count() / static_cast<double>(read.count));
     }
     return 0;
 }

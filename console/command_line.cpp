@@ -105,11 +105,15 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, const Pr
 }
 
 int runOnStandardConsole(int argc, const char* const* argv, const ProgramAbout& about, Course course,
-                         const Heap& heap, const DecimalKernel& kernel) {
+                         const Heap& heap, KernelChoice chooseKernel) {
     const Streams streams = standardStreams(about.name);
     if (const std::optional<int> answered = answerCommandLine(argc, argv, about, streams)) {
         return *answered;
     }
-    Console console(streams, Console::defaultBufferSize, kernel);
+    const DecimalKernel* kernel = chooseKernel(about.name);
+    if (kernel == nullptr) {
+        return usageError;
+    }
+    Console console(streams, Console::defaultBufferSize, *kernel);
     return course(console, heap);
 }

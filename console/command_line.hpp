@@ -26,7 +26,22 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, const Pr
 // A program's course: its dialogue on a console, with the heap it takes its memory from.
 using Course = int (*)(Console& console, const Heap& heap);
 
-// Runs a program on the real console: what its command line asks is answered first, and else its course
-// runs over the standard streams, its rows of numbers read and written by kernel. Its exit status.
+// How a program takes the kernel it reads and writes its rows of numbers with, given its name: null when
+// the choice is refused, which it has told on standard error.
+using KernelChoice = const DecimalKernel* (*)(const char* program);
+
+// The plain ways, for a program that reads no rows of numbers: it links none of the kernels.
+inline const DecimalKernel* plainWays(const char*) {
+    return &plainKernel;
+}
+
+// The kernel that the environment's KONSOL_KERNEL names, so that tests and benchmarks can take every
+// path, or else the best this processor runs (kernel_choice.cpp). A name of no kernel that this processor
+// runs is refused.
+const DecimalKernel* environmentKernel(const char* program);
+
+// Runs a program on the real console: what its command line asks is answered first; then its kernel is
+// chosen, and a refused choice ends the run with status 2; else its course runs over the standard
+// streams. Its exit status.
 int runOnStandardConsole(int argc, const char* const* argv, const ProgramAbout& about, Course course,
-                         const Heap& heap = runtimeHeap(), const DecimalKernel& kernel = plainKernel);
+                         const Heap& heap = runtimeHeap(), KernelChoice chooseKernel = plainWays);

@@ -24,7 +24,7 @@ public:
     static constexpr std::size_t defaultBufferSize = std::size_t{1} << 19;
 
     // Rows of numbers are read and written in bulk by the given kernel: for a program that reads them,
-    // the best this processor runs (bestDecimalKernel), for a test any of the list. The buffers come
+    // the best this processor runs (environmentKernel), for a test any of the list. The buffers come
     // from the given heap.
     explicit Console(Streams streams, std::size_t bufferSize = defaultBufferSize,
                      const DecimalKernel& kernel = plainKernel, Heap heap = runtimeHeap());

@@ -17,27 +17,18 @@ using ParseIntsFunction = ParsedInts (*)(const char* first, const char* last, st
 using FormatIntsFunction = std::size_t (*)(char* out, const std::int32_t* values, std::size_t count,
                                            std::size_t width, std::string_view separator);
 
-// What the processor has of what the kernels need beyond the build's target, asked of it once, when a
-// kernel is chosen.
-struct ProcessorFeatures {
-    bool avx2 = false;
-    bool avx512 = false;
-};
-
 struct DecimalKernel {
     const char* name;
-    // Whether a processor with these features can run it.
-    bool (*usable)(const ProcessorFeatures& features);
+    // The processor features that it needs beyond the build's target, as a set (kernels/processor.hpp);
+    // none for the portable ones.
+    std::uint32_t needs;
     ParseIntsFunction parseInts;
     FormatIntsFunction formatInts;
 };
 
 // The plain ways as a kernel: the reference that every other is held to, and what a console uses unless
 // it is given another, so that a program that reads no rows of numbers links none of the kernels.
-inline bool alwaysUsable(const ProcessorFeatures&) {
-    return true;
-}
-constexpr DecimalKernel plainKernel{"plain", alwaysUsable, parseInts, formatInts};
+constexpr DecimalKernel plainKernel{"plain", 0, parseInts, formatInts};
 
 // Every kernel of this build, in the order of preference; the last two, the generic reader and the
 // plain ways, run on any processor.
@@ -53,10 +44,6 @@ struct UsableKernels {
 };
 UsableKernels usableDecimalKernels();
 
-// The kernel named forced where this processor runs it, or else the first of the list that it runs.
-const DecimalKernel& chosenDecimalKernel(std::string_view forced);
-
-// The kernel a program reads and writes its rows of numbers with: the one that the environment's
-// KONSOL_KERNEL names, so that tests and benchmarks can take every path, or else the best this
-// processor runs.
-const DecimalKernel& bestDecimalKernel();
+// The kernel named forced, where this processor runs it; for an empty name, the first of the list that
+// it runs; null for any other name, of no kernel or of one that this processor cannot run.
+const DecimalKernel* chosenDecimalKernel(std::string_view forced);

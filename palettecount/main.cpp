@@ -16,5 +16,5 @@ constexpr ProgramAbout about{
 
 int main(int argc, char** argv) {
     // The image's rows are read and written by the best kernel this processor runs, its memory reckoned.
-    return runOnStandardConsole(argc, argv, about, palettecount, reckonedRuntimeHeap(), bestDecimalKernel());
+    return runOnStandardConsole(argc, argv, about, palettecount, reckonedRuntimeHeap(), environmentKernel);
 }

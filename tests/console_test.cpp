@@ -1,6 +1,7 @@
 // The console: its texts, buffers, flushes and reads at every buffer edge, with every kernel.
 #include "console.hpp"
 #include "case_name.hpp"
+#include "command_line.hpp"
 #include "cp1254.hpp"
 #include "memory.hpp"
 #if defined(__i386__)
@@ -240,6 +241,24 @@ std::vector<IntRead> readOneByOne(const std::string& input, std::size_t chunk) {
         reads.push_back(read);
     }
     return reads;
+}
+
+// The environment's KONSOL_KERNEL forces each kernel that this processor runs by its name, and an empty
+// one leaves the best.
+TEST(KernelChoice, TheEnvironmentNamesEachKernelThisProcessorRuns) {
+    const auto force = [](const char* name) {
+#ifdef _WIN32
+        _putenv_s("KONSOL_KERNEL", name);
+#else
+        setenv("KONSOL_KERNEL", name, 1);
+#endif
+    };
+    for (const DecimalKernel* kernel : usableDecimalKernels()) {
+        force(kernel->name);
+        EXPECT_EQ(environmentKernel("test"), kernel) << kernel->name;
+    }
+    force("");
+    EXPECT_EQ(environmentKernel("test"), usableDecimalKernels().kernels[0]);
 }
 
 TEST(ConsoleReadInts, EveryKernelAgreesWithReadsOneByOneAtEveryBufferEdge) {

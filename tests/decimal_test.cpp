@@ -2,6 +2,7 @@
 #include "decimal.hpp"
 #include "case_name.hpp"
 #include "kernels.hpp"
+#include "kernels/processor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -269,7 +270,72 @@ TEST(DecimalKernelList, TakesEveryKernelThisProcessorRuns) {
         usable += std::string(kernel->name) + " ";
     }
     EXPECT_EQ(usable, expected) << "of " << listed;
-    EXPECT_EQ(chosenDecimalKernel("").name, usableDecimalKernels().kernels[0]->name);
+    EXPECT_EQ(chosenDecimalKernel(""), usableDecimalKernels().kernels[0]);
+    // A name is taken exactly where this processor runs its kernel, and no other name is.
+    for (const DecimalKernel& kernel : decimalKernels()) {
+        const bool running = expected.find(std::string(kernel.name) + " ") != std::string::npos;
+        EXPECT_EQ(chosenDecimalKernel(kernel.name), running ? &kernel : nullptr) << kernel.name;
+    }
+    for (const char* name : {"bogus", "AVX2", "avx", "gener", "plain "}) {
+        EXPECT_EQ(chosenDecimalKernel(name), nullptr) << name;
+    }
+}
+
+// Made-up processors, as cpuid and xgetbv would tell of them: each feature needs its own bit, and the
+// wide ones the system's saving of the registers they take; a kernel runs where each of its features is.
+TEST(ProcessorFeatures, FollowCpuidAndTheSavedStatesAndChooseTheKernels) {
+    // leaf 1: POPCNT, OSXSAVE, AVX; leaf 7: BMI, AVX2, BMI2, AVX-512 F and BW, VBMI, VBMI2.
+    constexpr std::uint32_t leaf1 = 1U << 23 | 1U << 27 | 1U << 28;
+    constexpr std::uint32_t leaf7b = 1U << 3 | 1U << 5 | 1U << 8 | 1U << 16 | 1U << 30;
+    constexpr std::uint32_t leaf7c = 1U << 1 | 1U << 6;
+    constexpr ProcessorFeatures scalar = popcntFeature | bmiFeature | bmi2Feature;
+    constexpr ProcessorFeatures everything =
+        scalar | avx2Feature | avx512fFeature | avx512bwFeature | avx512vbmiFeature | avx512vbmi2Feature;
+    struct Processor {
+        const char* what;
+        ProcessorWords words;
+        ProcessorFeatures features;
+        std::string kernels;  // of those for particular x86-64 processors
+    };
+    const Processor processors[] = {
+        {"everything", {7, leaf1, leaf7b, leaf7c, 0xE7}, everything, "avx512 avx2 "},
+        {"nothing", {}, 0, ""},
+        {"no leaf 7", {6, leaf1, leaf7b, leaf7c, 0xE7}, 0, ""},
+        {"the system saves no AVX state", {7, leaf1, leaf7b, leaf7c, 0x03}, scalar, ""},
+        {"the system saves AVX but not AVX-512",
+         {7, leaf1, leaf7b, leaf7c, 0x07},
+         scalar | avx2Feature,
+         "avx2 "},
+        {"no opmask registers saved", {7, leaf1, leaf7b, leaf7c, 0xE5}, scalar, ""},
+        {"no xgetbv", {7, leaf1 & ~(1U << 27), leaf7b, leaf7c, 0xE7}, scalar, ""},
+        {"no AVX", {7, leaf1 & ~(1U << 28), leaf7b, leaf7c, 0xE7}, scalar, ""},
+        {"no POPCNT", {7, leaf1 & ~(1U << 23), leaf7b, leaf7c, 0xE7}, everything & ~popcntFeature, ""},
+        {"no BMI", {7, leaf1, leaf7b & ~(1U << 3), leaf7c, 0xE7}, everything & ~bmiFeature, ""},
+        {"no BMI2", {7, leaf1, leaf7b & ~(1U << 8), leaf7c, 0xE7}, everything & ~bmi2Feature, "avx2 "},
+        {"no AVX2", {7, leaf1, leaf7b & ~(1U << 5), leaf7c, 0xE7}, everything & ~avx2Feature, ""},
+        {"no AVX-512 F",
+         {7, leaf1, leaf7b & ~(1U << 16), leaf7c, 0xE7},
+         everything & ~avx512fFeature,
+         "avx2 "},
+        {"no AVX-512 BW",
+         {7, leaf1, leaf7b & ~(1U << 30), leaf7c, 0xE7},
+         everything & ~avx512bwFeature,
+         "avx2 "},
+        {"VBMI without VBMI2", {7, leaf1, leaf7b, 1U << 1, 0xE7}, everything & ~avx512vbmi2Feature, "avx2 "},
+        {"VBMI2 without VBMI", {7, leaf1, leaf7b, 1U << 6, 0xE7}, everything & ~avx512vbmiFeature, "avx2 "},
+    };
+    for (const Processor& processor : processors) {
+        SCOPED_TRACE(processor.what);
+        const ProcessorFeatures features = featuresOf(processor.words);
+        EXPECT_EQ(features, processor.features);
+        for (const DecimalKernel& kernel : decimalKernels()) {
+            const std::string name = kernel.name;
+            const bool x86 = name == "avx512" || name == "avx2";
+            EXPECT_EQ(runsKernel(features, kernel),
+                      !x86 || processor.kernels.find(name + " ") != std::string::npos)
+                << name;
+        }
+    }
 }
 
 TEST(DecimalBulkWays, ReadTheTokensAsTheQuickWayDoesOneByOne) {
@@ -311,7 +377,7 @@ TEST(DecimalBulkWays, ReadEveryByteValueBesideAndInsideANumber) {
     std::mt19937 random(17);
     const std::string row = "12 0 255 7 99 100 31 5 250 8 64 1 200 33 9 180 77 4 123 6 2 45 17 3 8\n";
     for (int value = 0; value < 256; ++value) {
-        for (std::size_t at : {0, 1, 3}) {
+        for (const std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
             std::string token = "123";
             token.insert(at, 1, static_cast<char>(value));
             for (std::size_t place = 0; place < 64; ++place) {

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -93,6 +95,41 @@ TEST_P(PalettecountRuns, WritesExactlyThis) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettecount, PalettecountRuns, testing::ValuesIn(runs), CaseName());
+
+// KONSOL_KERNEL may name any kernel this processor runs, and nothing else: a name of another is refused
+// before the dialogue, with the names it runs, after --help and --version have had their answer.
+TEST(Palettecount, TakesAKernelThatTheEnvironmentNamesAndRefusesOneItCannotRun) {
+    SKIP_WITHOUT_POSIX("a shell to set the environment");
+    const std::string program = "exec " + programCommand(PALETTECOUNT);
+    const std::string input = "1 3\n0 128 255\n";
+    const std::string image = opening + rowRequests(1) + matrixHeading + "  0   128   255   \n" +
+                              "   0      1   \n 128      1   \n 255      1   \n";
+    const Finished refused = runShell(program, input, {"KONSOL_KERNEL=bogus"});
+    const std::string_view told = refused.errors;
+    const std::string_view refusal =
+        "palettecount: KONSOL_KERNEL: 'bogus' is not a kernel this processor runs (";
+    ASSERT_TRUE(told.starts_with(refusal) && told.ends_with("generic plain)\n")) << told;
+    EXPECT_EQ(refused.output, "");
+    EXPECT_EQ(refused.status, 2);
+    const Finished version = runShell(program + " --version", "", {"KONSOL_KERNEL=bogus"});
+    EXPECT_EQ(version.errors, "");
+    EXPECT_EQ(version.status, 0);
+
+    // Each name it runs, as the refusal lists them, reads the image as the best kernel does, and so does
+    // an empty name.
+    std::vector<std::string> names = {""};
+    for (std::string_view listed = told.substr(refusal.size(), told.size() - refusal.size() - 2);
+         !listed.empty();) {
+        names.emplace_back(listed.substr(0, listed.find(' ')));
+        listed.remove_prefix(std::min(listed.size(), names.back().size() + 1));
+    }
+    for (const std::string& name : names) {
+        const Finished run = runShell(program, input, {"KONSOL_KERNEL=" + name});
+        EXPECT_EQ(run.output, image) << name;
+        EXPECT_EQ(run.errors, "") << name;
+        EXPECT_EQ(run.status, 0) << name;
+    }
+}
 
 TEST(Palettecount, SizesBeyondAMemoryLimitEndInTheMessage) {
 #ifdef SANITIZED_BUILD

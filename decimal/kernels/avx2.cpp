@@ -1,4 +1,4 @@
-// The bulk reading of decimals with AVX2, for the processors that have it; bestDecimalKernel chooses it at
+// The bulk reading of decimals with AVX2, for the processors that have it; the kernel list chooses it at
 // run time. A window's bytes are classified thirty-two at a time, and the digits of the numbers that end
 // in each eight of them are gathered by one shuffle into four places each, where two products convert
 // them.

@@ -1,5 +1,5 @@
 // The bulk reading and writing of decimals with AVX-512 (F, BW, VBMI and VBMI2), for the processors that
-// have it; bestDecimalKernel chooses them at run time. Only these functions are built for such processors,
+// have it; the kernel list chooses them at run time. Only these functions are built for such processors,
 // so the programs run on any x86-64.
 #include "byte_classes.hpp"
 #include "kernel_functions.hpp"

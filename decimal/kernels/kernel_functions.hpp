@@ -19,15 +19,6 @@
 #define DECIMAL_KERNEL_NEON
 #endif
 
-#ifdef DECIMAL_KERNEL_AVX2
-// Whether this processor runs the AVX-512 and the AVX2 kernels (processor.cpp).
-ProcessorFeatures processorFeatures();
-#else
-inline ProcessorFeatures processorFeatures() {
-    return {};
-}
-#endif
-
 // AVX-512 (F, BW, VBMI and VBMI2), many numbers at a time.
 ParsedInts parseIntsAvx512(const char* first, const char* last, std::int32_t* values, std::size_t count);
 std::size_t formatIntsAvx512(char* out, const std::int32_t* values, std::size_t count, std::size_t width,
