@@ -22,10 +22,13 @@ const { chromium } = createRequire(path.join(modules, 'playwright-core', 'packag
 const here = path.dirname(new URL(import.meta.url).pathname);
 const decoder = new TextDecoder('windows-1254');
 
-// Each dialogue: the lines typed, \b for Backspace and null for Ctrl+D at the start of a line, and the
-// status it ends with.
+// Each dialogue: the lines typed, each sent by Enter, with \b for Backspace; null for Ctrl+D at the start
+// of a line; a line that ends in \x04 is sent by Ctrl+D instead, without a line end; { paste } for text
+// pasted at once; and the status it ends with.
 const dialogues = [
   { program: 'pointsort', typed: ['1'], status: 0 },
+  { program: 'pointsort', typed: ['1\x04', null], status: 0 },
+  { program: 'menucalc', typed: [{ paste: '3\n6\n7\n5\n3\n6\n' }], status: 0 },
   { program: 'palettecount', typed: ['2 3', '0 128 255', '255 0 128'], status: 0 },
   { program: 'palettecount', typed: ['2 3', '1 x'], status: 1 },
   { program: 'dicetable', typed: [], status: 0 },
@@ -68,11 +71,13 @@ async function nativeScreens({ program, typed }) {
     screen += decoder.decode(output.subarray(shown));
     shown = output.length;
     screens.push(screen);
+    // What reaches the program, which a terminal echoes as it is typed.
+    const sent = line === null ? '' : line.paste ?? (line.endsWith('\x04') ? edited(line.slice(0, -1)) : edited(line) + '\n');
     if (line === null) {
       child.stdin.end();
     } else {
-      child.stdin.write(edited(line) + '\n');
-      screen += edited(line) + '\n';
+      child.stdin.write(sent);
+      screen += sent;
     }
   }
   child.stdin.end();
@@ -142,14 +147,21 @@ try {
         await awaitText(tab, asShown(native.screens[k]), what);
         if (line === null) {
           await tab.keyboard.press('Control+D');
+        } else if (line.paste !== undefined) {
+          await tab.locator('.xterm-helper-textarea').evaluate((area, text) => {
+            const data = new DataTransfer();
+            data.setData('text/plain', text);
+            area.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+          }, line.paste);
         } else {
-          for (const [n, piece] of line.split('\b').entries()) {
+          const ending = line.endsWith('\x04') ? 'Control+D' : 'Enter';
+          for (const [n, piece] of line.replace(/\x04$/, '').split('\b').entries()) {
             if (n > 0) {
               await tab.keyboard.press('Backspace');
             }
             await tab.keyboard.type(piece);
           }
-          await tab.keyboard.press('Enter');
+          await tab.keyboard.press(ending);
         }
       }
       await awaitText(tab, asShown(native.screens.at(-1)), what);
