@@ -96,6 +96,12 @@ def palette_memory_goal(size):
     return 4 * size * size + (4 << 20)
 
 
+def build_programs(build):
+    """The programs of a build, in the order of its list (programs.txt)."""
+    with open(os.path.join(build, "programs.txt")) as listed:
+        return [line.split("\t", 1)[0] for line in listed if line.strip()]
+
+
 def kernels_of(program):
     """The kernels that a build's palettecount runs on this processor, as it names them when KONSOL_KERNEL
     names none of them."""
@@ -272,16 +278,18 @@ def main():
     parser.add_argument("--portable", default=os.path.join(HERE, "..", "build-portable"),
                         help="the build without processor kernels, for palettecount's generic path")
     parser.add_argument("--rounds", type=int, default=0, help="rounds for every benchmark (default: its own)")
-    parser.add_argument("names", nargs="*", default=list(BENCHMARKS) + ["palettecount"])
+    parser.add_argument("names", nargs="*", help="the programs to measure (default: every program of the build)")
     args = parser.parse_args()
     builds = {"build": args.build, "portable": args.portable}
     met = []
     with tempfile.TemporaryDirectory() as work:
-        for name in args.names:
+        for name in args.names or build_programs(args.build):
             if name in BENCHMARKS:
                 met.append(bench(name, args.build, args.rounds, work))
             elif name == "palettecount":
                 met.extend(bench_palettecount(size, builds, args.rounds, work) for size in PALETTE_SIZES)
+            else:
+                print(f"{name}: no benchmark")
     sys.exit(0 if all(met) else 1)
 
 

@@ -1,4 +1,5 @@
-// The runtime heap behind the heap seam; its tuning is the platform's (posix/heap.cpp, windows/heap.cpp).
+// The runtime heap behind the heap seam; its tuning and the layout of its blocks are the platform's
+// (posix/heap.cpp, windows/heap.cpp, wasi/heap.cpp).
 #include "heap.hpp"
 
 #include <algorithm>
@@ -31,14 +32,13 @@ Heap runtimeHeap() {
 }
 
 std::size_t blockFootprint(std::size_t bytes) {
-    // A block carries a word of bookkeeping and is rounded to 16 bytes, 32 at the least; a large one is
-    // mapped on its own, in whole pages.
-    constexpr std::size_t mappedOnItsOwn = std::size_t{128} << 10;
+    const BlockLayout layout = runtimeBlockLayout();
     if (bytes > SIZE_MAX / 2) {
         return SIZE_MAX;
     }
-    if (bytes >= mappedOnItsOwn) {
-        return (bytes + 16 + 4095) / 4096 * 4096;
+    if (bytes >= layout.largeFrom) {
+        return (bytes + layout.largeHeader + layout.pageSize - 1) / layout.pageSize * layout.pageSize;
     }
-    return std::max<std::size_t>(32, (bytes + 8 + 15) / 16 * 16);
+    return std::max(layout.least,
+                    (bytes + layout.header + layout.granule - 1) / layout.granule * layout.granule);
 }

@@ -34,6 +34,22 @@ constexpr std::size_t sizeProduct(std::size_t a, std::size_t b) {
     return __builtin_mul_overflow(a, b, &product) ? SIZE_MAX : product;
 }
 
+// How the runtime heap lays out its blocks: the platform's C library's (posix/heap.cpp, windows/heap.cpp,
+// wasi/heap.cpp).
+struct BlockLayout {
+    // The bookkeeping a block carries, and the granule it is rounded up to, which also is the least it
+    // takes.
+    std::size_t header;
+    std::size_t granule;
+    std::size_t least;
+    // From this size on a block is mapped or committed on its own, in whole pages of pageSize, with
+    // largeHeader bytes before it; SIZE_MAX where no block is.
+    std::size_t largeFrom;
+    std::size_t largeHeader;
+    std::size_t pageSize;
+};
+BlockLayout runtimeBlockLayout();
+
 // What a block of the given size takes from the runtime heap, its bookkeeping included; SIZE_MAX for a
 // block beyond what the heap can give.
 std::size_t blockFootprint(std::size_t bytes);

@@ -9,23 +9,9 @@
 
 #include <cstddef>
 
-// On Linux and other POSIX systems, where the system tells its memory in files:
-
-// The address space, or else the address-space and data limits less what the process already holds
-// under each (root/proc/self/statm).
-std::size_t roomUnderLimits(const char* root);
-
-// What the memory limits of the process's control group leave (root/proc/self/cgroup): in the unified
-// hierarchy the tightest of its own and its parents' memory.max less memory.current, in the older one its
-// memory controller's limit_in_bytes less usage_in_bytes (under root/sys/fs/cgroup).
-std::size_t roomInControlGroup(const char* root);
-
-// What the machine can give now: the memory it can free for a new use, and the free swap
-// (root/proc/meminfo).
-std::size_t roomInMachine(const char* root);
-
-// The least of the three; on Windows, the least of what the system can still commit, the address space
-// left and the limits of the process's job.
+// The least of what limits the process: on POSIX systems its limits, its control group and the machine
+// (posix/reckoning.hpp); on Windows what the system can still commit, the address space left and the
+// limits of the process's job; on WebAssembly what is left of the module's linear memory.
 std::size_t memoryRoom(const char* root);
 
 // The runtime heap, whose reserve refuses at once what goes beyond memoryRoom(root). root must outlive

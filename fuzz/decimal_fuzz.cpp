@@ -141,17 +141,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         requireBulkWrites(*way, numbers, data[0] % 13, " ");
     }
 
-    FuzzStreams one(data, size);
+    FuzzedConsole one(data, size);
     {
-        Console console(one.streams(), one.bufferSize(), one.kernel());
+        Console console(one.streams.streams(), one.bufferSize, *one.kernel);
         for (const IntRead& read : expected) {
             require(same(console.readInt(), read));
         }
         require(console.readInt().outcome == ReadOutcome::end);
     }
 
-    FuzzStreams runs(data, size);
-    Console console(runs.streams(), runs.bufferSize(), runs.kernel());
+    FuzzedConsole runs(data, size);
+    Console console(runs.streams.streams(), runs.bufferSize, *runs.kernel);
     std::vector<std::int32_t> values(expected.size() + 1);
     std::size_t k = 0;
     for (;;) {

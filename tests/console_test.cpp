@@ -3,7 +3,7 @@
 #include "case_name.hpp"
 #include "command_line.hpp"
 #include "cp1254.hpp"
-#include "memory.hpp"
+#include "stand_ins.hpp"
 #if defined(__i386__)
 #include "process.hpp"
 #endif

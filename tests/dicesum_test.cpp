@@ -1,8 +1,8 @@
 // The dice table and the two programs around it.
 #include "dicelist.hpp"
 #include "dicetable.hpp"
-#include "memory.hpp"
 #include "process.hpp"
+#include "stand_ins.hpp"
 #include "sumtable.hpp"
 
 #include <gtest/gtest.h>

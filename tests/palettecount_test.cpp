@@ -2,9 +2,9 @@
 #include "palettecount.hpp"
 #include "case_name.hpp"
 #include "file_tree.hpp"
-#include "memory.hpp"
 #include "process.hpp"
 #include "reckoning.hpp"
+#include "stand_ins.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "pointsort.hpp"
 #include "case_name.hpp"
 #include "distance.hpp"
-#include "memory.hpp"
 #include "process.hpp"
+#include "stand_ins.hpp"
 
 #include <gtest/gtest.h>
 

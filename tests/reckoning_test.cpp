@@ -1,5 +1,5 @@
 // The memory reckoning from the files and limits of a process and its machine.
-#include "reckoning.hpp"
+#include "posix/reckoning.hpp"
 #include "case_name.hpp"
 #include "file_tree.hpp"
 #include "process.hpp"

@@ -2,7 +2,8 @@
 // runs one program at a time and truly waits for each line (worker.js).
 import { Terminal } from './xterm.mjs';
 
-const programs = ['pointsort', 'palettecount', 'dicetable', 'dicelist', 'menucalc'];
+// The programs as the page lists them, which the build writes from the suite's list.
+const programs = [...document.querySelectorAll('nav button')].map((button) => button.dataset.program);
 const inputCapacity = 65536;
 // The programs write Windows-1254; the terminal shows UTF-8, and a typed letter goes back as its byte.
 const decoder = new TextDecoder('windows-1254');

@@ -42,3 +42,11 @@ void prepareRuntimeHeap(std::size_t bytes) {
     (void)bytes;
 #endif
 }
+
+// glibc's blocks carry a word of bookkeeping and are rounded to 16 bytes, 32 at the least; a block of
+// 128 KiB and more is mapped on its own, in whole pages, with two words before it. The C libraries of
+// other POSIX systems (musl, the BSDs, macOS) keep their blocks in size classes of their own, whose
+// rounding this follows closely enough for a reckoning of whole images.
+BlockLayout runtimeBlockLayout() {
+    return {8, 16, 32, std::size_t{128} << 10, 16, 4096};
+}

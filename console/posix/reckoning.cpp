@@ -1,6 +1,6 @@
 // The memory reckoning on POSIX systems: the process's limits, its control group and the machine, as their
 // files tell them.
-#include "reckoning.hpp"
+#include "posix/reckoning.hpp"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -100,6 +100,41 @@ std::size_t roomUnderLimits(const char* root) {
     return std::min(addressRoom, less(limitOf(RLIMIT_DATA), sizeProduct(sizeOf(dataPages), page)));
 }
 
+namespace {
+
+// In the unified hierarchy (v2), the tightest of the group's own memory.max less memory.current and its
+// parents'.
+std::size_t roomInUnifiedGroup(const char* root, std::string_view group) {
+    std::size_t room = unlimited;
+    for (;;) {
+        room = std::min(room, less(limitIn(openUnder(root, {"/sys/fs/cgroup", group, "/memory.max"})),
+                                   useIn(openUnder(root, {"/sys/fs/cgroup", group, "/memory.current"}))));
+        if (group.size() <= 1) {
+            return room;
+        }
+        const std::size_t slash = group.rfind('/');
+        group = slash == std::string_view::npos ? std::string_view() : std::string_view(group.data(), slash);
+    }
+}
+
+// In the older hierarchy (v1), the limit of the memory controller, where the entry names it among its
+// controllers, less its use.
+std::size_t roomInMemoryController(const char* root, std::string_view controllers, std::string_view group) {
+    std::size_t room = unlimited;
+    while (!controllers.empty()) {
+        const std::size_t comma = std::min(controllers.find(','), controllers.size());
+        if (std::string_view(controllers.data(), comma) == "memory") {
+            const std::string_view folder = "/sys/fs/cgroup/memory";
+            room = std::min(room, less(limitIn(openUnder(root, {folder, group, "/memory.limit_in_bytes"})),
+                                       useIn(openUnder(root, {folder, group, "/memory.usage_in_bytes"}))));
+        }
+        controllers.remove_prefix(std::min(comma + 1, controllers.size()));
+    }
+    return room;
+}
+
+}  // namespace
+
 std::size_t roomInControlGroup(const char* root) {
     std::FILE* groups = openUnder(root, {"/proc/self/cgroup"});
     if (groups == nullptr) {
@@ -116,33 +151,11 @@ std::size_t roomInControlGroup(const char* root) {
             continue;
         }
         // Cut without substr, whose bounds check would bring in the C++ runtime.
-        std::string_view names(entry.data() + controllers + 1, path - controllers - 1);
+        const std::string_view names(entry.data() + controllers + 1, path - controllers - 1);
         std::string_view group = entry;
         group.remove_prefix(path + 1);
-        if (names.empty()) {
-            for (;;) {
-                room = std::min(room,
-                                less(limitIn(openUnder(root, {"/sys/fs/cgroup", group, "/memory.max"})),
-                                     useIn(openUnder(root, {"/sys/fs/cgroup", group, "/memory.current"}))));
-                if (group.size() <= 1) {
-                    break;
-                }
-                const std::size_t slash = group.rfind('/');
-                group = slash == std::string_view::npos ? std::string_view()
-                                                        : std::string_view(group.data(), slash);
-            }
-            continue;
-        }
-        while (!names.empty()) {
-            const std::size_t comma = std::min(names.find(','), names.size());
-            if (std::string_view(names.data(), comma) == "memory") {
-                const std::string_view folder = "/sys/fs/cgroup/memory";
-                room =
-                    std::min(room, less(limitIn(openUnder(root, {folder, group, "/memory.limit_in_bytes"})),
-                                        useIn(openUnder(root, {folder, group, "/memory.usage_in_bytes"}))));
-            }
-            names.remove_prefix(std::min(comma + 1, names.size()));
-        }
+        room = std::min(room, names.empty() ? roomInUnifiedGroup(root, group)
+                                            : roomInMemoryController(root, names, group));
     }
     (void)std::fclose(groups);
     return room;

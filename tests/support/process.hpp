@@ -3,6 +3,7 @@
 // Programs started and talked to as a person or another program would.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,27 +52,16 @@ public:
     const std::string& output() const { return output_; }
 
 private:
-#ifdef _WIN32
-    void* process_ = nullptr;
-    void* toProgram_ = nullptr;
-    void* fromProgram_ = nullptr;
-    void* errorsFromProgram_ = nullptr;
-#else
-    int pid_ = -1;
-    int toProgram_ = -1;
-    int fromProgram_ = -1;
-    int errorsFromProgram_ = -1;
-#endif
+    // The program and the ends of its streams, as the platform holds them (posix/, windows/).
+    struct Running;
+    std::unique_ptr<Running> running_;
     std::string output_;
 };
 
 // ---- What follows needs a POSIX system: elsewhere the tests that use it are skipped, with their reason.
 
-#ifdef _WIN32
-#define SKIP_WITHOUT_POSIX(why) GTEST_SKIP() << "needs a POSIX system: " << (why)
-#else
-#define SKIP_WITHOUT_POSIX(why) static_cast<void>(0)
-#endif
+// SKIP_WITHOUT_POSIX(why), which skips a test where there is no POSIX system, is the platform's own.
+#include "platform.hpp"
 
 // The programs as WebAssembly modules under node's WASI, from the WebAssembly build's own tree of tests:
 // the tests of what such a module cannot meet or do are skipped, with their reason.

@@ -144,23 +144,30 @@ std::string typedSession(const std::string&, const std::vector<std::string>&,
     return needsPosix().output;
 }
 
-Dialogue::Dialogue(const std::string& program) {
+struct Dialogue::Running {
+    HANDLE process = nullptr;
+    HANDLE toProgram = nullptr;
+    HANDLE fromProgram = nullptr;
+    HANDLE errorsFromProgram = nullptr;
+};
+
+Dialogue::Dialogue(const std::string& program) : running_(std::make_unique<Running>()) {
     HANDLE programInput = nullptr;
     HANDLE programOutput = nullptr;
-    openPipe(programInput, toProgram_, true);
-    openPipe(fromProgram_, programOutput, false);
-    errorsFromProgram_ = temporaryFile("");
-    process_ = start(program, {}, programInput, programOutput, errorsFromProgram_);
+    openPipe(programInput, running_->toProgram, true);
+    openPipe(running_->fromProgram, programOutput, false);
+    running_->errorsFromProgram = temporaryFile("");
+    running_->process = start(program, {}, programInput, programOutput, running_->errorsFromProgram);
     CloseHandle(programInput);
     CloseHandle(programOutput);
 }
 
 Dialogue::~Dialogue() {
-    if (process_ != nullptr) {
-        TerminateProcess(process_, 1);
-        waitFor(process_);
+    if (running_->process != nullptr) {
+        TerminateProcess(running_->process, 1);
+        waitFor(running_->process);
     }
-    for (const HANDLE handle : {toProgram_, fromProgram_, errorsFromProgram_}) {
+    for (const HANDLE handle : {running_->toProgram, running_->fromProgram, running_->errorsFromProgram}) {
         if (handle != nullptr) {
             CloseHandle(handle);
         }
@@ -171,7 +178,7 @@ bool Dialogue::awaitEnding(std::string_view text) {
     const auto giveUp = std::chrono::steady_clock::now() + silenceLimit;
     while (!std::string_view(output_).ends_with(text)) {
         DWORD available = 0;
-        if (PeekNamedPipe(fromProgram_, nullptr, 0, nullptr, &available, nullptr) == 0) {
+        if (PeekNamedPipe(running_->fromProgram, nullptr, 0, nullptr, &available, nullptr) == 0) {
             return false;
         }
         if (available == 0) {
@@ -183,7 +190,8 @@ bool Dialogue::awaitEnding(std::string_view text) {
         }
         char buffer[4096];
         DWORD got = 0;
-        if (ReadFile(fromProgram_, buffer, std::min<DWORD>(available, sizeof buffer), &got, nullptr) == 0) {
+        if (ReadFile(running_->fromProgram, buffer, std::min<DWORD>(available, sizeof buffer), &got,
+                     nullptr) == 0) {
             return false;
         }
         output_.append(buffer, got);
@@ -193,24 +201,24 @@ bool Dialogue::awaitEnding(std::string_view text) {
 
 void Dialogue::send(std::string_view text) {
     DWORD put = 0;
-    if (WriteFile(toProgram_, text.data(), static_cast<DWORD>(text.size()), &put, nullptr) == 0 ||
+    if (WriteFile(running_->toProgram, text.data(), static_cast<DWORD>(text.size()), &put, nullptr) == 0 ||
         put != text.size()) {
         throw std::runtime_error("cannot write to the program");
     }
 }
 
 void Dialogue::stopReading() {
-    CloseHandle(fromProgram_);
-    fromProgram_ = nullptr;
+    CloseHandle(running_->fromProgram);
+    running_->fromProgram = nullptr;
 }
 
 Finished Dialogue::finish() {
-    CloseHandle(toProgram_);
-    toProgram_ = nullptr;
-    if (fromProgram_ != nullptr) {
-        output_ += readAll(fromProgram_);
+    CloseHandle(running_->toProgram);
+    running_->toProgram = nullptr;
+    if (running_->fromProgram != nullptr) {
+        output_ += readAll(running_->fromProgram);
     }
-    const int status = waitFor(process_);
-    process_ = nullptr;
-    return {output_, readFile(errorsFromProgram_), status};
+    const int status = waitFor(running_->process);
+    running_->process = nullptr;
+    return {output_, readFile(running_->errorsFromProgram), status};
 }

@@ -408,7 +408,14 @@ Finished runWithPiecesApart(const std::string& program, const std::vector<std::s
     return finished;
 }
 
-Dialogue::Dialogue(const std::string& program) {
+struct Dialogue::Running {
+    pid_t pid = -1;
+    int toProgram = -1;
+    int fromProgram = -1;
+    int errorsFromProgram = -1;
+};
+
+Dialogue::Dialogue(const std::string& program) : running_(std::make_unique<Running>()) {
     // The test writes into a pipe whose reader may already be gone.
     (void)std::signal(SIGPIPE, SIG_IGN);
     int toProgram[2];
@@ -416,20 +423,20 @@ Dialogue::Dialogue(const std::string& program) {
     openPipe(toProgram);
     openPipe(fromProgram);
     const int errors = captureFile();
-    pid_ = spawn(programWords(program), toProgram[0], fromProgram[1], errors);
+    running_->pid = spawn(programWords(program), toProgram[0], fromProgram[1], errors);
     ::close(toProgram[0]);
     ::close(fromProgram[1]);
-    toProgram_ = toProgram[1];
-    fromProgram_ = fromProgram[0];
-    errorsFromProgram_ = errors;
+    running_->toProgram = toProgram[1];
+    running_->fromProgram = fromProgram[0];
+    running_->errorsFromProgram = errors;
 }
 
 Dialogue::~Dialogue() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        waitFor(pid_);
+    if (running_->pid > 0) {
+        ::kill(running_->pid, SIGKILL);
+        waitFor(running_->pid);
     }
-    for (int fd : {toProgram_, fromProgram_, errorsFromProgram_}) {
+    for (int fd : {running_->toProgram, running_->fromProgram, running_->errorsFromProgram}) {
         if (fd >= 0) {
             ::close(fd);
         }
@@ -438,12 +445,12 @@ Dialogue::~Dialogue() {
 
 bool Dialogue::awaitEnding(std::string_view text) {
     while (!std::string_view(output_).ends_with(text) && output_.size() < captureLimit) {
-        pollfd ready{fromProgram_, POLLIN, 0};
+        pollfd ready{running_->fromProgram, POLLIN, 0};
         if (::poll(&ready, 1, silenceLimitMilliseconds) <= 0) {
             return false;
         }
         char buffer[4096];
-        const ssize_t got = ::read(fromProgram_, buffer, sizeof buffer);
+        const ssize_t got = ::read(running_->fromProgram, buffer, sizeof buffer);
         if (got <= 0) {
             return false;
         }
@@ -453,30 +460,30 @@ bool Dialogue::awaitEnding(std::string_view text) {
 }
 
 void Dialogue::send(std::string_view text) {
-    if (::write(toProgram_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    if (::write(running_->toProgram, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
         throw std::runtime_error("cannot write to the program");
     }
 }
 
 void Dialogue::stopReading() {
-    if (fromProgram_ >= 0) {
-        ::close(fromProgram_);
+    if (running_->fromProgram >= 0) {
+        ::close(running_->fromProgram);
     }
-    fromProgram_ = -1;
+    running_->fromProgram = -1;
 }
 
 Finished Dialogue::finish() {
-    ::close(toProgram_);
-    toProgram_ = -1;
+    ::close(running_->toProgram);
+    running_->toProgram = -1;
     char buffer[4096];
     ssize_t got;
-    while (fromProgram_ >= 0 && output_.size() < captureLimit &&
-           (got = ::read(fromProgram_, buffer, sizeof buffer)) > 0) {
+    while (running_->fromProgram >= 0 && output_.size() < captureLimit &&
+           (got = ::read(running_->fromProgram, buffer, sizeof buffer)) > 0) {
         output_.append(buffer, static_cast<std::size_t>(got));
     }
     // A reader that goes away ends a program that writes beyond the limit.
     stopReading();
-    const int status = waitFor(pid_);
-    pid_ = -1;
-    return {output_, readAll(errorsFromProgram_), status};
+    const int status = waitFor(running_->pid);
+    running_->pid = -1;
+    return {output_, readAll(running_->errorsFromProgram), status};
 }
