@@ -111,12 +111,10 @@ void Console::writeWideInt(std::int32_t value, std::size_t width) {
     writeInt(value, static_cast<int>(widestField));
 }
 
-void Console::writeInt(std::int64_t value, int width) {
-    if (value >= INT32_MIN && value <= INT32_MAX) {
-        writeInt(static_cast<std::int32_t>(value), width);
-        return;
-    }
-    char digits[24];
+namespace {
+
+// The digits of a 64-bit value, with its sign, at the end of digits; how many.
+std::size_t longDigits(std::int64_t value, char (&digits)[24]) {
     std::size_t size = 0;
     std::uint64_t magnitude =
         value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
@@ -127,10 +125,44 @@ void Console::writeInt(std::int64_t value, int width) {
     if (value < 0) {
         digits[sizeof digits - ++size] = '-';
     }
+    return size;
+}
+
+}  // namespace
+
+void Console::writeInt(std::int64_t value, int width) {
+    if (value >= INT32_MIN && value <= INT32_MAX) {
+        writeInt(static_cast<std::int32_t>(value), width);
+        return;
+    }
+    char digits[24];
+    const std::size_t size = longDigits(value, digits);
     for (std::size_t k = size; k < static_cast<std::size_t>(std::max(width, 0)); ++k) {
         writeChar(' ');
     }
     write({digits + sizeof digits - size, size});
+}
+
+char* Console::place(char* at, Field field) {
+    const auto width = static_cast<std::size_t>(std::max(field.width, 0));
+    if (field.value >= INT32_MIN && field.value <= INT32_MAX && width <= widestField) {
+        return at + formatInt(at, static_cast<std::int32_t>(field.value), width);
+    }
+    char digits[24];
+    const std::size_t size = longDigits(field.value, digits);
+    for (std::size_t k = size; k < width; ++k) {
+        *at++ = ' ';
+    }
+    std::memcpy(at, digits + sizeof digits - size, size);
+    return at + size;
+}
+
+char* Console::place(char* at, Fixed fixed) {
+    char text[fixedRoom];
+    const int length = std::snprintf(text, sizeof text, "%.*f", fixed.decimals, fixed.value);
+    const std::size_t size = length > 0 ? std::min(static_cast<std::size_t>(length), sizeof text - 1) : 0;
+    std::memcpy(at, text, size);
+    return at + size;
 }
 
 void Console::writeInts(const std::int32_t* values, std::size_t count, FieldForm form) {
@@ -156,12 +188,8 @@ void Console::writeInts(const std::int32_t* values, std::size_t count, FieldForm
 }
 
 void Console::writeFixed(double value, int decimals) {
-    // Room for the largest double with every decimal the programs ask for.
-    char text[400];
-    const int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    if (length > 0) {
-        write({text, std::min(static_cast<std::size_t>(length), sizeof text - 1)});
-    }
+    char text[fixedRoom];
+    write({text, static_cast<std::size_t>(place(text, Fixed{value, decimals}) - text)});
 }
 
 void Console::flush() {

@@ -14,6 +14,19 @@
 #include <cstring>
 #include <string_view>
 
+// A number right-aligned in at least width places, as "%4d" writes it, among the pieces of a line; a
+// count may go beyond 32 bits.
+struct Field {
+    std::int64_t value;
+    int width;
+};
+
+// A double with the given decimals, as "%.2f" writes it in the C locale, among the pieces of a line.
+struct Fixed {
+    double value;
+    int decimals;
+};
+
 // Everything written is delivered before a read waits for input, and at destruction. When output cannot
 // be delivered the process ends at once with status 1.
 class Console {
@@ -39,8 +52,9 @@ public:
     ReadOutcome readInts(std::int32_t* values, std::size_t count);
 
     void write(std::string_view text);
-    // Texts, characters and numbers ("%d") one after the other, as a line of printf writes them: room for
-    // all of them is made once, which spares each piece of a short line its own check.
+    // Texts, characters, numbers ("%d") and Field and Fixed forms one after the other, as a line of
+    // printf writes them: room for all of them is made once, which spares each piece of a short line its
+    // own check.
     template <typename... Pieces>
     requires(sizeof...(Pieces) > 1) void write(const Pieces&... pieces);
     void writeLine(std::string_view text);
@@ -69,6 +83,10 @@ private:
     static std::size_t roomOf(char) { return 1; }
     static std::size_t roomOf(std::int32_t) { return fieldRoom; }
     static std::size_t roomOf(std::string_view text) { return text.size(); }
+    static std::size_t roomOf(Field field) {
+        return std::max(fieldRoom, static_cast<std::size_t>(std::max(field.width, 0)) + longestDigits);
+    }
+    static std::size_t roomOf(Fixed) { return fixedRoom; }
     static char* place(char* at, char c) {
         *at = c;
         return at + 1;
@@ -78,10 +96,18 @@ private:
         std::memcpy(at, text.data(), text.size());
         return at + text.size();
     }
+    static char* place(char* at, Field field);
+    static char* place(char* at, Fixed fixed);
     void writePiece(char c) { writeChar(c); }
+    void writePiece(Field field) { writeInt(field.value, field.width); }
+    void writePiece(Fixed fixed) { writeFixed(fixed.value, fixed.decimals); }
     void writePiece(std::int32_t value) { writeInt(value); }
     void writePiece(std::string_view text) { write(text); }
     void writeWideInt(std::int32_t value, std::size_t width);
+    // The most that a 64-bit number takes with its sign, and that "%.Nf" takes for the largest double
+    // with every decimal the programs ask for.
+    static constexpr std::size_t longestDigits = 20;
+    static constexpr std::size_t fixedRoom = 400;
 
     Streams streams_;
     DecimalKernel kernel_;

@@ -15,20 +15,24 @@ struct Cp1254Text {
     constexpr operator std::string_view() const { return {bytes.data(), size}; }
 };
 
+// The Turkish letters of Windows-1254, the one table of them: each letter, its byte, and the letter
+// without its marks.
+struct TurkishLetter {
+    char16_t unicode;
+    unsigned char byte;
+    char plain;
+};
+inline constexpr TurkishLetter turkishLetters[] = {
+    {u'ı', 0xFD, 'i'}, {u'ş', 0xFE, 's'}, {u'ğ', 0xF0, 'g'}, {u'ç', 0xE7, 'c'},
+    {u'Ç', 0xC7, 'C'}, {u'ö', 0xF6, 'o'}, {u'ü', 0xFC, 'u'}, {u'İ', 0xDD, 'I'},
+    {u'Ş', 0xDE, 'S'}, {u'Ğ', 0xD0, 'G'}, {u'Ö', 0xD6, 'O'}, {u'Ü', 0xDC, 'U'},
+};
+
 // Never defined: a call to it cannot be evaluated at compile time, which stops the compilation.
 void letterWithoutWindows1254Byte();
 
 template <std::size_t N>
 consteval Cp1254Text<N> cp1254(const char (&utf8)[N]) {
-    struct Letter {
-        char32_t unicode;
-        unsigned char byte;
-    };
-    // Any letter outside ASCII and this table stops the compilation.
-    constexpr Letter turkishLetters[] = {
-        {U'ı', 0xFD}, {U'ş', 0xFE}, {U'ğ', 0xF0}, {U'ç', 0xE7}, {U'Ç', 0xC7}, {U'ö', 0xF6},
-        {U'ü', 0xFC}, {U'İ', 0xDD}, {U'Ş', 0xDE}, {U'Ğ', 0xD0}, {U'Ö', 0xD6}, {U'Ü', 0xDC},
-    };
     Cp1254Text<N> text;
     for (std::size_t i = 0; i + 1 < N;) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
@@ -42,8 +46,9 @@ consteval Cp1254Text<N> cp1254(const char (&utf8)[N]) {
             text.bytes[text.size++] = static_cast<char>(unicode);
             continue;
         }
+        // Any letter outside ASCII and the table stops the compilation.
         bool found = false;
-        for (const Letter& letter : turkishLetters) {
+        for (const TurkishLetter& letter : turkishLetters) {
             if (letter.unicode == unicode) {
                 text.bytes[text.size++] = static_cast<char>(letter.byte);
                 found = true;
@@ -56,30 +61,21 @@ consteval Cp1254Text<N> cp1254(const char (&utf8)[N]) {
     return text;
 }
 
-// The UTF-16 unit of a Windows-1254 byte, for a console that shows letters in Unicode. The five bytes
-// that the code page leaves undefined stand for the replacement character.
+// The UTF-16 unit of a Windows-1254 byte, for a console that shows letters in Unicode: the Turkish
+// letters, the code page's own signs from 0x80 to 0x9F, and ISO-8859-1's character for every other
+// byte. The five bytes that the code page leaves undefined stand for the replacement character.
 constexpr char16_t windows1254ToUtf16(unsigned char byte) {
     constexpr char16_t from0x80[32] = {
         0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
         0x2039, 0x0152, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0xFFFD, 0x0178,
     };
-    switch (byte) {
-    case 0xD0:
-        return u'Ğ';
-    case 0xDD:
-        return u'İ';
-    case 0xDE:
-        return u'Ş';
-    case 0xF0:
-        return u'ğ';
-    case 0xFD:
-        return u'ı';
-    case 0xFE:
-        return u'ş';
-    default:
-        return byte >= 0x80 && byte < 0xA0 ? from0x80[byte - 0x80] : char16_t{byte};
+    for (const TurkishLetter& letter : turkishLetters) {
+        if (letter.byte == byte) {
+            return letter.unicode;
+        }
     }
+    return byte >= 0x80 && byte < 0xA0 ? from0x80[byte - 0x80] : char16_t{byte};
 }
 
 // A Windows-1254 byte as UTF-8, for a terminal that shows UTF-8: one to three bytes at out, how many
@@ -107,12 +103,7 @@ constexpr char windows1254WithoutMarks(unsigned char byte) {
     if (byte < 0x80) {
         return static_cast<char>(byte);
     }
-    constexpr struct {
-        unsigned char byte;
-        char plain;
-    } letters[] = {{0xFD, 'i'}, {0xFE, 's'}, {0xF0, 'g'}, {0xE7, 'c'}, {0xC7, 'C'}, {0xF6, 'o'},
-                   {0xFC, 'u'}, {0xDD, 'I'}, {0xDE, 'S'}, {0xD0, 'G'}, {0xD6, 'O'}, {0xDC, 'U'}};
-    for (const auto& letter : letters) {
+    for (const TurkishLetter& letter : turkishLetters) {
         if (letter.byte == byte) {
             return letter.plain;
         }

@@ -39,9 +39,6 @@ void fillTable(SumBin* const* table) {
 
 void writeTable(Console& console, const SumBin* const* table) {
     for (std::int32_t b = 0; b < sumCount; ++b) {
-        console.writeFixed(table[b]->sum, 0);
-        console.writeChar('\t');
-        console.writeFixed(table[b]->probability, 8);
-        console.writeChar('\n');
+        console.write(Fixed{table[b]->sum, 0}, '\t', Fixed{table[b]->probability, 8}, '\n');
     }
 }

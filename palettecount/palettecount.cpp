@@ -50,11 +50,53 @@ std::optional<Element*> allocateArray(const Heap& heap, std::int32_t count) {
     return static_cast<Element*>(block);
 }
 
+// The image's row table, then its rows in index order; nothing when the heap cannot give one of them,
+// and what it gave is left to the process's end.
+std::optional<std::int32_t**> allocateImage(const Heap& heap, std::int32_t rows, std::int32_t cols) {
+    const std::optional<std::int32_t**> matrix = allocateArray<std::int32_t*>(heap, rows);
+    if (!matrix) {
+        return std::nullopt;
+    }
+    for (std::int32_t r = 0; r < rows; ++r) {
+        const std::optional<std::int32_t*> row = allocateArray<std::int32_t>(heap, cols);
+        if (!row) {
+            return std::nullopt;
+        }
+        (*matrix)[r] = *row;
+    }
+    return matrix;
+}
+
 void releaseImage(const Heap& heap, std::int32_t** matrix, std::int32_t rows) {
     for (std::int32_t r = 0; r < rows; ++r) {
         heap.release(heap.context, matrix[r]);
     }
     heap.release(heap.context, matrix);
+}
+
+// A table of pointers to the bins, as the course has it, then each bin, zero-filled; null when the heap
+// cannot give one of them, and what it gave is left to the process's end.
+PaletteBin** allocatePalette(const Heap& heap) {
+    // NOLINTNEXTLINE(bugprone-sizeof-expression)
+    auto** palette =
+        static_cast<PaletteBin**>(heap.allocateZeroed(heap.context, binCount, sizeof(PaletteBin*)));
+    if (palette == nullptr) {
+        return nullptr;
+    }
+    for (std::int32_t b = 0; b < binCount; ++b) {
+        palette[b] = static_cast<PaletteBin*>(heap.allocateZeroed(heap.context, 1, sizeof(PaletteBin)));
+        if (palette[b] == nullptr) {
+            return nullptr;
+        }
+    }
+    return palette;
+}
+
+void releasePalette(const Heap& heap, PaletteBin** palette) {
+    for (std::int32_t b = 0; b < binCount; ++b) {
+        heap.release(heap.context, palette[b]);
+    }
+    heap.release(heap.context, palette);
 }
 
 // The bin of a pixel: its quotient by the bin width, and pixels beyond the three bins count in the
@@ -103,13 +145,7 @@ void binPixels(std::int32_t* const* matrix, std::int32_t rows, std::int32_t cols
 }
 
 int palettecount(Console& console, const Heap& heap) {
-    console.write("Renk Paleti: ");
-    console.writeInt(paletteLevels[0]);
-    console.write(", ");
-    console.writeInt(paletteLevels[1]);
-    console.write(", ");
-    console.writeInt(paletteLevels[2]);
-    console.writeChar('\n');
+    console.write("Renk Paleti: ", paletteLevels[0], ", ", paletteLevels[1], ", ", paletteLevels[2], '\n');
     console.writeLine("Lutfen resim boyutlarini satir ve sutun olarak siraiyla giriniz: ");
     const IntRead rowsRead = console.readInt();
     const IntRead colsRead = rowsRead.outcome == ReadOutcome::value ? console.readInt() : rowsRead;
@@ -125,24 +161,15 @@ int palettecount(Console& console, const Heap& heap) {
         console.write(outOfMemory);
         return -1;
     }
-    const std::optional<std::int32_t**> rowTable = allocateArray<std::int32_t*>(heap, rows);
-    if (!rowTable) {
+    const std::optional<std::int32_t**> image = allocateImage(heap, rows, cols);
+    if (!image) {
         console.write(outOfMemory);
         return -1;
     }
-    std::int32_t** const matrix = *rowTable;
-    for (std::int32_t r = 0; r < rows; ++r) {
-        const std::optional<std::int32_t*> row = allocateArray<std::int32_t>(heap, cols);
-        if (!row) {
-            console.write(outOfMemory);
-            return -1;
-        }
-        matrix[r] = *row;
-    }
+    std::int32_t** const matrix = *image;
 
     for (std::int32_t r = 0; r < rows; ++r) {
-        console.writeInt(r);
-        console.write(". satir elemanlarini giriniz: \n");
+        console.write(r, ". satir elemanlarini giriniz: \n");
         if (console.readInts(matrix[r], static_cast<std::size_t>(cols)) != ReadOutcome::value) {
             releaseImage(heap, matrix, rows);
             console.writeLine(unreadable);
@@ -159,34 +186,17 @@ int palettecount(Console& console, const Heap& heap) {
         countBins(matrix[r], cols, counts);
     }
 
-    // A table of pointers to the bins, as the course has it.
-    // NOLINTBEGIN(bugprone-sizeof-expression)
-    auto** palette =
-        static_cast<PaletteBin**>(heap.allocateZeroed(heap.context, binCount, sizeof(PaletteBin*)));
-    // NOLINTEND(bugprone-sizeof-expression)
+    PaletteBin** const palette = allocatePalette(heap);
     if (palette == nullptr) {
         console.write(outOfMemory);
         return -1;
     }
-    for (std::int32_t b = 0; b < binCount; ++b) {
-        palette[b] = static_cast<PaletteBin*>(heap.allocateZeroed(heap.context, 1, sizeof(PaletteBin)));
-        if (palette[b] == nullptr) {
-            console.write(outOfMemory);
-            return -1;
-        }
-    }
     binPixels(matrix, rows, cols, counts, palette);
     for (std::int32_t b = 0; b < binCount; ++b) {
-        console.writeInt(palette[b]->value, 4);
-        console.write("   ");
-        console.writeInt(palette[b]->count, 4);
-        console.write("   \n");
+        console.write(Field{palette[b]->value, 4}, "   ", Field{palette[b]->count, 4}, "   \n");
     }
 
     releaseImage(heap, matrix, rows);
-    for (std::int32_t b = 0; b < binCount; ++b) {
-        heap.release(heap.context, palette[b]);
-    }
-    heap.release(heap.context, palette);
+    releasePalette(heap, palette);
     return 0;
 }

@@ -8,16 +8,6 @@ namespace {
 // Written without a line end.
 constexpr std::string_view outOfMemory = "Bellekte yer ayrilamadi!!";
 
-void writeCoordinates(Console& console, const Point& point) {
-    console.writeChar('(');
-    console.writeInt(point.x);
-    console.write(", ");
-    console.writeInt(point.y);
-    console.write(", ");
-    console.writeInt(point.z);
-    console.writeChar(')');
-}
-
 }  // namespace
 
 int pointsort(Console& console, const Heap& heap) {
@@ -33,13 +23,9 @@ int pointsort(Console& console, const Heap& heap) {
     }
     for (std::int32_t k = 0; k < count; ++k) {
         points[k] = {xs[k], ys[k], zs[k]};
-        console.write("Point ");
-        console.writeInt(k + 1);
-        console.write(": ");
-        writeCoordinates(console, points[k]);
-        console.write(" :Distance to orijin: ");
-        console.writeFixed(distance(points[k].x, points[k].y, points[k].z), 2);
-        console.writeChar('\n');
+        const Point& point = points[k];
+        console.write("Point ", k + 1, ": (", point.x, ", ", point.y, ", ", point.z,
+                      ") :Distance to orijin: ", Fixed{distance(point.x, point.y, point.z), 2}, '\n');
     }
 
     console.write("\nEnter 1 to sort ascending order,\nEnter 2 to sort in descending order:");
@@ -49,8 +35,8 @@ int pointsort(Console& console, const Heap& heap) {
     selectionSort(points, count, sortAscending ? ascending : descending);
 
     for (std::int32_t k = 0; k < count; ++k) {
-        writeCoordinates(console, points[k]);
-        console.write(" \n");
+        const Point& point = points[k];
+        console.write('(', point.x, ", ", point.y, ", ", point.z, ") \n");
     }
     heap.release(heap.context, points);
     return 0;
