@@ -185,9 +185,12 @@ inline constexpr auto smallFields = [] {
     return fields;
 }();
 
-// A number of b bits has (number + digitCounts[b]) >> 32 digits. Each entry holds in its upper half the
-// larger of the two counts that numbers of b bits can have, less the power of ten where that count
-// begins, so that a number below it borrows one from the count; a number of one count only gets it as is.
+// The count of decimal digits from the bit width and one addition, the table trick that Daniel Lemire
+// describes as "computing the number of digits of an integer even faster" (after Kendall Willets): a
+// number of b bits has (number + digitCounts[b]) >> 32 digits. Numbers of b bits have one of two counts
+// of digits at most; each entry holds the larger in its upper half, less the power of ten where that
+// count begins, so that a number below that power borrows one from the count, and a number of one count
+// only gets it as it is.
 inline constexpr auto digitCounts = [] {
     std::array<std::uint64_t, 33> counts{};
     for (std::uint32_t bits = 1; bits <= 32; ++bits) {
