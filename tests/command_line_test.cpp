@@ -1,6 +1,7 @@
 // The programs' command lines: --help, --version, and what they say of anything else.
 #include "case_name.hpp"
 #include "process.hpp"
+#include "suite_programs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +9,6 @@
 #include <vector>
 
 namespace {
-
-struct Program {
-    const char* name;
-    std::string path;
-    std::string called;
-};
-
-const Program programs[] = {
-    {"Pointsort", POINTSORT, "pointsort"}, {"Palettecount", PALETTECOUNT, "palettecount"},
-    {"Dicetable", DICETABLE, "dicetable"}, {"Dicelist", DICELIST, "dicelist"},
-    {"Menucalc", MENUCALC, "menucalc"},
-};
 
 // What the program answers: help, its version, a complaint (the line before the hint, with NAME for the
 // program's name), or its dialogue.
@@ -71,17 +60,18 @@ std::string named(std::string text, const std::string& name) {
     return text;
 }
 
-class CommandLine : public testing::TestWithParam<Program> {};
+class CommandLine : public testing::TestWithParam<SuiteProgram> {};
 
 TEST_P(CommandLine, AnswersAsGnusProgramsDo) {
-    const Program& program = GetParam();
+    const SuiteProgram& program = GetParam();
+    const std::string called = program.called;
     const Finished plain = runProgram(program.path, "");
     for (const Asked& asked : table) {
         std::string words;
         for (const std::string& argument : asked.arguments) {
             words += " " + argument;
         }
-        SCOPED_TRACE(program.called + words);
+        SCOPED_TRACE(called + words);
         const Finished run = runProgram(program.path, "", asked.arguments);
         switch (asked.answer) {
         case Answer::help:
@@ -89,14 +79,13 @@ TEST_P(CommandLine, AnswersAsGnusProgramsDo) {
                 << run.output;
             EXPECT_NE(run.output.find("--version  output version information and exit\n"), std::string::npos);
 #ifdef _WIN32
-            EXPECT_TRUE(run.output.ends_with("manual\\" + program.called + ".txt, beside the program.\n"));
+            EXPECT_TRUE(run.output.ends_with("manual\\" + called + ".txt, beside the program.\n"));
 #else
-            EXPECT_TRUE(run.output.ends_with("Full documentation: man " + program.called + "\n"));
+            EXPECT_TRUE(run.output.ends_with("Full documentation: man " + called + "\n"));
 #endif
             break;
         case Answer::version:
-            EXPECT_TRUE(run.output.starts_with(program.called + " (konsol) " KONSOL_VERSION "\n"))
-                << run.output;
+            EXPECT_TRUE(run.output.starts_with(called + " (konsol) " KONSOL_VERSION "\n")) << run.output;
             break;
         case Answer::complaint:
             EXPECT_EQ(run.output, "");
@@ -123,11 +112,11 @@ TEST_P(CommandLine, AnswerThatCannotBeWrittenEndsWithStatusOne) {
         SCOPED_TRACE(option);
         const Finished run =
             runShell("exec " + programCommand(GetParam().path) + " " + option + " > /dev/full", "");
-        EXPECT_EQ(run.errors, GetParam().called + ": write error: No space left on device\n");
+        EXPECT_EQ(run.errors, std::string(GetParam().called) + ": write error: No space left on device\n");
         EXPECT_EQ(run.status, 1);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, CommandLine, testing::ValuesIn(programs), CaseName());
+INSTANTIATE_TEST_SUITE_P(Programs, CommandLine, testing::ValuesIn(suitePrograms), CaseName());
 
 }  // namespace

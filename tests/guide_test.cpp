@@ -1,5 +1,6 @@
 // The commands that the user's guide shows, run as a user would run them.
 #include "process.hpp"
+#include "suite_programs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -151,8 +152,14 @@ std::string unescaped(std::string line) {
 
 std::vector<Example> manualExamples() {
     std::vector<Example> examples;
-    for (const char* page : {"pointsort", "palettecount", "dicetable", "menucalc"}) {
-        std::ifstream source(std::string(SOURCE_DIR "/man/") + page + ".1");
+    std::vector<std::string> pages;
+    for (const SuiteProgram& program : suitePrograms) {
+        if (std::find(pages.begin(), pages.end(), program.manual) == pages.end()) {
+            pages.emplace_back(program.manual);
+        }
+    }
+    for (const std::string& page : pages) {
+        std::ifstream source(SOURCE_DIR "/man/" + page + ".1");
         bool inExamples = false;
         for (std::string line; std::getline(source, line);) {
             if (line.starts_with(".Sh ")) {
@@ -188,11 +195,8 @@ std::string withoutEndingBlanks(const std::string& text) {
 TEST(Guide, ManualExamplesPrintWhatTheyShow) {
     // The programs by their names, as an installed system has them.
     std::string programs;
-    for (const auto& [name, path] :
-         {std::pair{"pointsort", POINTSORT}, std::pair{"palettecount", PALETTECOUNT},
-          std::pair{"dicetable", DICETABLE}, std::pair{"dicelist", DICELIST},
-          std::pair{"menucalc", MENUCALC}}) {
-        programs += std::string(name) + "() { " + programCommand(path) + " \"$@\"; }; ";
+    for (const SuiteProgram& program : suitePrograms) {
+        programs += std::string(program.called) + "() { " + programCommand(program.path) + " \"$@\"; }; ";
     }
     const std::vector<Example> examples = manualExamples();
     ASSERT_EQ(examples.size(), 4u);
