@@ -8,16 +8,17 @@ if(NOT FUZZ)
   target_compile_options(program_rules INTERFACE -fno-exceptions)
 endif()
 
-# add_console_program(NAME SOURCE... [LIBRARIES lib...] [MANUAL page] DESCRIPTION line...): one of the
-# suite's programs, declared once. DESCRIPTION is what it does, the lines that its --help shows; MANUAL
-# names the manual page it shares with another program, where it has none of its own. Everything else
-# that names the programs reads the list that these declarations make: KONSOL_PROGRAMS, and each
-# program's KONSOL_MANUAL and KONSOL_DESCRIPTION, and for shell and Python, programs.txt in the build's
-# folder (write_program_list).
+# add_console_program(NAME SOURCE... [LIBRARIES lib...] [MANUAL page] LANGUAGE code DESCRIPTION line...):
+# one of the suite's programs, declared once. DESCRIPTION is what it does, the lines that its --help
+# shows; LANGUAGE the language of its texts (en, tr), as a page marks them; MANUAL names the manual page
+# it shares with another program, where it has none of its own. Everything else that names the programs
+# reads the list that these declarations make: KONSOL_PROGRAMS, and each program's KONSOL_MANUAL,
+# KONSOL_LANGUAGE and KONSOL_DESCRIPTION, and for shell and Python, programs.txt in the build's folder
+# (write_program_list).
 function(add_console_program name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "MANUAL" "LIBRARIES;DESCRIPTION")
-  if(NOT arg_DESCRIPTION)
-    message(FATAL_ERROR "add_console_program(${name}): its DESCRIPTION, as its --help shows it")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "MANUAL;LANGUAGE" "LIBRARIES;DESCRIPTION")
+  if(NOT arg_DESCRIPTION OR NOT arg_LANGUAGE)
+    message(FATAL_ERROR "add_console_program(${name}): its LANGUAGE, and its DESCRIPTION as its --help shows it")
   endif()
   if(NOT arg_MANUAL)
     set(arg_MANUAL ${name})
@@ -38,7 +39,8 @@ function(add_console_program name)
 
   list(JOIN arg_DESCRIPTION " " description)
   set_property(GLOBAL APPEND PROPERTY KONSOL_PROGRAMS ${name})
-  set_target_properties(${name} PROPERTIES KONSOL_MANUAL ${arg_MANUAL} KONSOL_DESCRIPTION "${description}")
+  set_target_properties(${name} PROPERTIES KONSOL_MANUAL ${arg_MANUAL} KONSOL_LANGUAGE ${arg_LANGUAGE}
+                                           KONSOL_DESCRIPTION "${description}")
 endfunction()
 
 # The suite's programs in the order they were declared: into the variable named.

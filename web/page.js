@@ -1,23 +1,41 @@
 // The page: a terminal in canonical mode, as a console's line discipline keeps it, over a worker that
-// runs one program at a time and truly waits for each line (worker.js).
+// runs one program at a time and truly waits for each line (worker.js, protocol.mjs).
 import { Terminal } from './xterm.mjs';
+import { FitAddon } from './addon-fit.mjs';
+import * as protocol from './protocol.mjs';
 
 // The programs as the page lists them, which the build writes from the suite's list.
-const programs = [...document.querySelectorAll('nav button')].map((button) => button.dataset.program);
-const inputCapacity = 65536;
+const buttons = [...document.querySelectorAll('nav button[data-program]')];
+const programs = buttons.map((button) => button.dataset.program);
 // The programs write Windows-1254; the terminal shows UTF-8, and a typed letter goes back as its byte.
 const decoder = new TextDecoder('windows-1254');
 const encoding = new Map();
 for (let byte = 0; byte < 256; ++byte) {
   encoding.set(decoder.decode(new Uint8Array([byte])), byte);
 }
+// A shell shows a program stopped by Ctrl+C, which sends SIGINT (2), as 128 and the signal.
+const stoppedStatus = 130;
 
-const terminal = new Terminal({ screenReaderMode: true, convertEol: true, cols: 100, rows: 40, scrollback: 5000 });
-terminal.open(document.getElementById('terminal'));
+const box = document.getElementById('terminal');
 const status = document.getElementById('status');
+const endInput = document.getElementById('end-input');
+const stop = document.getElementById('stop');
+const terminal = new Terminal({ screenReaderMode: true, convertEol: true, scrollback: 5000 });
+const fit = new FitAddon();
+terminal.loadAddon(fit);
+terminal.open(box);
+// The terminal's rows and columns follow its box, whatever the window's size.
+function fitToBox() {
+  fit.fit();
+  box.dataset.columns = String(terminal.cols);
+}
+fitToBox();
+new ResizeObserver(fitToBox).observe(box);
 
-// The run under way: its worker, the input it has yet to take, and the line being typed.
+// The run under way: its program, its worker, the shared buffer's views, the input it has yet to take
+// and the line being typed; null between runs. After a run, the program that Enter runs again.
 let run = null;
+let last = null;
 
 function encoded(text) {
   return Uint8Array.from([...text].map((character) => encoding.get(character) ?? 0x3f));
@@ -26,22 +44,23 @@ function encoded(text) {
 // Hands the next piece of typed input to the program where it has taken the last: a line, or the end
 // of the input (null).
 function feed() {
-  if (run === null || run.pending.length === 0 || Atomics.load(run.control, 0) !== 0) {
+  const { control, data } = run ?? {};
+  if (run === null || run.pending.length === 0 || Atomics.load(control, protocol.stateWord) !== protocol.idle) {
     return;
   }
   const piece = run.pending.shift();
   if (piece === null) {
-    Atomics.store(run.control, 1, 0);
-    Atomics.store(run.control, 0, 2);
+    Atomics.store(control, protocol.lengthWord, 0);
+    Atomics.store(control, protocol.stateWord, protocol.end);
   } else {
-    run.data.set(piece.subarray(0, inputCapacity));
-    if (piece.length > inputCapacity) {
-      run.pending.unshift(piece.subarray(inputCapacity));
+    data.set(piece.subarray(0, protocol.inputCapacity));
+    if (piece.length > protocol.inputCapacity) {
+      run.pending.unshift(piece.subarray(protocol.inputCapacity));
     }
-    Atomics.store(run.control, 1, Math.min(piece.length, inputCapacity));
-    Atomics.store(run.control, 0, 1);
+    Atomics.store(control, protocol.lengthWord, Math.min(piece.length, protocol.inputCapacity));
+    Atomics.store(control, protocol.stateWord, protocol.input);
   }
-  Atomics.notify(run.control, 0);
+  Atomics.notify(control, protocol.stateWord);
 }
 
 function send(piece) {
@@ -50,12 +69,19 @@ function send(piece) {
 }
 
 // Typed characters echo; Backspace takes the last one back; Enter sends the line; Ctrl+D sends what is
-// typed, and at the start of a line ends the input.
-terminal.onData((data) => {
-  if (run === null || data.startsWith('\x1b')) {
+// typed, and at the start of a line ends the input; Ctrl+C stops the program. Between runs, Enter runs
+// the last program again.
+function typed(text) {
+  if (run === null) {
+    if (last !== null && /[\r\n]/.test(text)) {
+      start(last);
+    }
     return;
   }
-  for (const character of data) {
+  for (const character of text) {
+    if (run === null) {
+      return;
+    }
     if (character === '\r' || character === '\n') {
       terminal.write('\r\n');
       send(encoded(run.line + '\n'));
@@ -68,41 +94,80 @@ terminal.onData((data) => {
     } else if (character === '\x04') {
       send(run.line === '' ? null : encoded(run.line));
       run.line = '';
+    } else if (character === '\x03') {
+      terminal.write('^C\r\n');
+      finish(run.program, `${run.program} stopped by Ctrl+C (status ${stoppedStatus}).`);
     } else if (character >= ' ') {
       run.line += character;
       terminal.write(character);
     }
   }
+}
+
+terminal.onData((data) => {
+  if (!data.startsWith('\x1b')) {
+    typed(data);
+  }
 });
 
-function finish(message) {
+// Ctrl+C with text selected copies it, as terminals do, instead of stopping the program.
+terminal.attachCustomKeyEventHandler(
+  (event) => !(event.type === 'keydown' && event.ctrlKey && event.key === 'c' && terminal.hasSelection()),
+);
+
+// In screen-reader mode the terminal takes text only from key presses: text that an on-screen keyboard,
+// dictation or an input method inserts without them is taken here, where no key press came before it.
+// A composition's text comes through the terminal's own handling of it.
+let keyPressed = false;
+terminal.textarea.addEventListener('keydown', () => { keyPressed = true; }, true);
+terminal.textarea.addEventListener('keyup', () => { keyPressed = false; }, true);
+terminal.textarea.addEventListener('input', (event) => {
+  const afterKey = keyPressed;
+  keyPressed = false;
+  if (!afterKey && !event.isComposing && event.inputType === 'insertText' && event.data) {
+    typed(event.data);
+  }
+});
+// A tap on the terminal brings up a phone's keyboard.
+box.addEventListener('pointerup', () => terminal.focus());
+
+endInput.addEventListener('click', () => {
+  typed('\x04');
+  terminal.focus();
+});
+stop.addEventListener('click', () => {
+  typed('\x03');
+  terminal.focus();
+});
+
+function finish(program, message) {
   run.worker.terminate();
   run = null;
-  status.textContent = message;
-  for (const button of document.querySelectorAll('nav button')) {
-    button.removeAttribute('aria-pressed');
-  }
+  last = program;
+  status.textContent = `${message} Press Enter in the terminal to run it again, or pick a program.`;
+  endInput.disabled = true;
+  stop.disabled = true;
 }
 
 function start(program) {
   if (run !== null) {
     run.worker.terminate();
+    run = null;
   }
   if (!crossOriginIsolated) {
-    status.textContent = 'The page must be served with its COOP and COEP headers (see the README).';
+    status.textContent = 'This browser cannot let a program wait for typed input here: it needs cross-origin isolation, which the page sets up through its service worker.';
     return;
   }
   terminal.reset();
-  const shared = new SharedArrayBuffer(8 + inputCapacity);
-  run = {
+  const shared = protocol.sharedBuffer();
+  const current = {
     program,
     worker: new Worker('worker.js', { type: 'module' }),
-    control: new Int32Array(shared, 0, 2),
-    data: new Uint8Array(shared, 8),
+    ...protocol.views(shared),
     pending: [],
     line: '',
   };
-  const current = run;
+  run = current;
   current.worker.onmessage = ({ data: message }) => {
     if (run !== current) {
       return;
@@ -112,24 +177,50 @@ function start(program) {
     } else if (message.kind === 'taken') {
       feed();
     } else if (message.kind === 'exit') {
-      finish(`${program} ended with status ${message.status}. Pick a program to run it again.`);
+      finish(program, `${program} ended with status ${message.status}.`);
     } else if (message.kind === 'error') {
-      finish(`${program} could not run: ${message.text}`);
+      finish(program, `${program} could not run: ${message.text}.`);
     }
   };
   current.worker.postMessage({ program: `${program}.wasm`, name: program, shared });
-  for (const button of document.querySelectorAll('nav button')) {
+  for (const button of buttons) {
     button.setAttribute('aria-pressed', String(button.dataset.program === program));
   }
+  box.lang = buttons.find((button) => button.dataset.program === program).dataset.lang;
   status.textContent = `${program} is running.`;
+  endInput.disabled = false;
+  stop.disabled = false;
   terminal.focus();
 }
 
-for (const button of document.querySelectorAll('nav button')) {
+for (const button of buttons) {
   button.addEventListener('click', () => start(button.dataset.program));
 }
 
-const asked = new URLSearchParams(location.search).get('program');
-if (programs.includes(asked)) {
-  start(asked);
+// A program waits for typed input through shared memory, which needs cross-origin isolation. Where the
+// host does not send its headers, the page's service worker adds them, and the page loads once more
+// under it, before anything runs. The service worker also keeps the page for use offline.
+async function isolated() {
+  if (!('serviceWorker' in navigator)) {
+    return crossOriginIsolated;
+  }
+  const registered = navigator.serviceWorker.register('sw.js').catch(() => null);
+  if (crossOriginIsolated) {
+    sessionStorage.removeItem('konsol-reloaded');
+    return true;
+  }
+  if ((await registered) === null || sessionStorage.getItem('konsol-reloaded') !== null) {
+    return false;
+  }
+  await navigator.serviceWorker.ready;
+  sessionStorage.setItem('konsol-reloaded', '1');
+  location.reload();
+  return new Promise(() => {});
+}
+
+if (await isolated()) {
+  const asked = new URLSearchParams(location.search).get('program');
+  if (programs.includes(asked)) {
+    start(asked);
+  }
 }

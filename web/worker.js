@@ -1,10 +1,19 @@
 // Runs one program in a worker, through the part of WASI preview 1 that the programs call: its standard
 // output goes to the page, and a read of standard input waits, blocked on the shared buffer, until the
-// page hands it a line or the end of the input.
+// page hands it a line or the end of the input (protocol.mjs).
+import * as protocol from './protocol.mjs';
+
+// The error numbers of WASI preview 1 that the calls answer with.
 const success = 0;
 const badDescriptor = 8;
-const invalid = 28;
+const notImplemented = 52;
 const illegalSeek = 70;
+
+// The layout of the structures that the calls read and write, in bytes.
+const iovec = { size: 8, buffer: 0, length: 4 };
+const subscription = { size: 48, userdata: 0, tag: 8, descriptor: 16 };
+const event = { size: 32, userdata: 0, error: 8, type: 10 };
+const eventTypes = { clock: 0, read: 1, write: 2 };
 
 class Exit {
   constructor(status) {
@@ -13,25 +22,27 @@ class Exit {
 }
 
 onmessage = async ({ data: { program, name, shared } }) => {
-  const control = new Int32Array(shared, 0, 2);
-  const data = new Uint8Array(shared, 8);
+  const { control, data } = protocol.views(shared);
   let memory = null;
-  // What the page handed over and the program has yet to read; null once the input has ended.
+  // What the page handed over and the program has yet to read, and whether the input has ended.
   let taken = new Uint8Array(0);
   let ended = false;
   const view = () => new DataView(memory.buffer);
   const bytes = () => new Uint8Array(memory.buffer);
   // The place and the size of piece k of a read's or a write's list of pieces.
-  const piece = (iovs, k) => [view().getUint32(iovs + 8 * k, true), view().getUint32(iovs + 8 * k + 4, true)];
+  const piece = (iovs, k) => [
+    view().getUint32(iovs + iovec.size * k + iovec.buffer, true),
+    view().getUint32(iovs + iovec.size * k + iovec.length, true),
+  ];
 
   function awaitInput() {
-    Atomics.wait(control, 0, 0);
-    if (Atomics.load(control, 0) === 2) {
+    Atomics.wait(control, protocol.stateWord, protocol.idle);
+    if (Atomics.load(control, protocol.stateWord) === protocol.end) {
       ended = true;
     } else {
-      taken = data.slice(0, Atomics.load(control, 1));
+      taken = data.slice(0, Atomics.load(control, protocol.lengthWord));
     }
-    Atomics.store(control, 0, 0);
+    Atomics.store(control, protocol.stateWord, protocol.idle);
     postMessage({ kind: 'taken' });
   }
 
@@ -99,12 +110,13 @@ onmessage = async ({ data: { program, name, shared } }) => {
       const found = [];
       let clock = null;
       for (let k = 0; k < count; ++k) {
-        const at = subscriptions + 48 * k;
-        const tag = view().getUint8(at + 8);
-        const fd = view().getUint32(at + 16, true);
-        if (tag === 0) {
+        const at = subscriptions + subscription.size * k;
+        const tag = view().getUint8(at + subscription.tag);
+        const fd = view().getUint32(at + subscription.descriptor, true);
+        const handedOver = Atomics.load(control, protocol.stateWord) !== protocol.idle;
+        if (tag === eventTypes.clock) {
           clock = at;
-        } else if (tag === 2 || (tag === 1 && fd === 0 && (taken.length > 0 || ended || Atomics.load(control, 0) !== 0))) {
+        } else if (tag === eventTypes.write || (tag === eventTypes.read && fd === 0 && (taken.length > 0 || ended || handedOver))) {
           found.push(at);
         }
       }
@@ -114,10 +126,10 @@ onmessage = async ({ data: { program, name, shared } }) => {
       }
       const fired = found.length > 0 ? found : [clock];
       for (const [k, at] of fired.entries()) {
-        const event = events + 32 * k;
-        view().setBigUint64(event, view().getBigUint64(at, true), true);
-        view().setUint16(event + 8, success, true);
-        view().setUint8(event + 10, view().getUint8(at + 8));
+        const told = events + event.size * k;
+        view().setBigUint64(told + event.userdata, view().getBigUint64(at + subscription.userdata, true), true);
+        view().setUint16(told + event.error, success, true);
+        view().setUint8(told + event.type, view().getUint8(at + subscription.tag));
       }
       view().setUint32(ready, fired.length, true);
       return success;
@@ -135,7 +147,8 @@ onmessage = async ({ data: { program, name, shared } }) => {
   try {
     const module = await WebAssembly.compileStreaming(fetch(program));
     const instance = await WebAssembly.instantiate(module, {
-      wasi_snapshot_preview1: new Proxy(wasi, { get: (target, call) => target[call] ?? (() => invalid) }),
+      // A call that the programs do not make here is not provided.
+      wasi_snapshot_preview1: new Proxy(wasi, { get: (target, call) => target[call] ?? (() => notImplemented) }),
     });
     memory = instance.exports.memory;
     try {
