@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,9 +75,13 @@ TEST_P(CommandLine, AnswersAsGnusProgramsDo) {
         SCOPED_TRACE(called + words);
         const Finished run = runProgram(program.path, "", asked.arguments);
         switch (asked.answer) {
-        case Answer::help:
-            EXPECT_TRUE(run.output.starts_with(named("Usage: NAME [OPTION]\n", program.called)))
-                << run.output;
+        case Answer::help: {
+            const std::string usage = named("Usage: NAME [OPTION]\n", program.called);
+            EXPECT_TRUE(run.output.starts_with(usage)) << run.output;
+            // What the program does, in the lines of its declaration.
+            std::string purpose = run.output.substr(usage.size(), run.output.find("\n\n") - usage.size());
+            std::replace(purpose.begin(), purpose.end(), '\n', ' ');
+            EXPECT_EQ(purpose, program.description);
             EXPECT_NE(run.output.find("--version  output version information and exit\n"), std::string::npos);
 #ifdef _WIN32
             EXPECT_TRUE(run.output.ends_with("manual\\" + called + ".txt, beside the program.\n"));
@@ -84,6 +89,7 @@ TEST_P(CommandLine, AnswersAsGnusProgramsDo) {
             EXPECT_TRUE(run.output.ends_with("Full documentation: man " + called + "\n"));
 #endif
             break;
+        }
         case Answer::version:
             EXPECT_TRUE(run.output.starts_with(called + " (konsol) " KONSOL_VERSION "\n")) << run.output;
             break;
