@@ -155,7 +155,7 @@ function start(program) {
     run = null;
   }
   if (!crossOriginIsolated) {
-    status.textContent = 'This browser cannot let a program wait for typed input here: it needs cross-origin isolation, which the page sets up through its service worker.';
+    status.textContent = 'A program cannot wait for typed input here: the page needs cross-origin isolation, which its service worker sets up where the browser lets it (isolate.js).';
     return;
   }
   terminal.reset();
@@ -197,30 +197,8 @@ for (const button of buttons) {
   button.addEventListener('click', () => start(button.dataset.program));
 }
 
-// A program waits for typed input through shared memory, which needs cross-origin isolation. Where the
-// host does not send its headers, the page's service worker adds them, and the page loads once more
-// under it, before anything runs. The service worker also keeps the page for use offline.
-async function isolated() {
-  if (!('serviceWorker' in navigator)) {
-    return crossOriginIsolated;
-  }
-  const registered = navigator.serviceWorker.register('sw.js').catch(() => null);
-  if (crossOriginIsolated) {
-    sessionStorage.removeItem('konsol-reloaded');
-    return true;
-  }
-  if ((await registered) === null || sessionStorage.getItem('konsol-reloaded') !== null) {
-    return false;
-  }
-  await navigator.serviceWorker.ready;
-  sessionStorage.setItem('konsol-reloaded', '1');
-  location.reload();
-  return new Promise(() => {});
-}
-
-if (await isolated()) {
-  const asked = new URLSearchParams(location.search).get('program');
-  if (programs.includes(asked)) {
-    start(asked);
-  }
+// Where the page is not isolated yet, isolate.js loads it once more; a program runs only after that.
+const asked = new URLSearchParams(location.search).get('program');
+if (crossOriginIsolated && programs.includes(asked)) {
+  start(asked);
 }

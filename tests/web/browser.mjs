@@ -402,7 +402,8 @@ check('Tab reaches every control, focus shows, and Shift+Tab leaves the terminal
   if (!(await tab.evaluate(() => document.activeElement?.id === 'stop' && getComputedStyle(document.activeElement).outlineStyle !== 'none'))) {
     throw new Error('Shift+Tab from the terminal does not reach the Stop button, or its focus does not show');
   }
-  await tab.evaluate(() => document.activeElement.blur());
+  // From the page's start, as a person who has just come.
+  await tab.click('h1');
   const reached = new Set();
   for (let k = 0; k < 20; ++k) {
     await tab.keyboard.press('Tab');
