@@ -361,6 +361,16 @@ TEST(ConsoleWrite, ALineOfPiecesIsPrintfsAtEveryBufferEdge) {
     for (const Line& line : lines) {
         printed += longText + std::to_string(line.first) + "|\n";
     }
+    // Fields and fixed decimals among the pieces, counts beyond 32 bits and fields wider than any number
+    // among them.
+    const std::int64_t counts[] = {0, -7, 2147483648, -9000000000, 123456789012345};
+    for (std::size_t k = 0; k < std::size(lines); ++k) {
+        (void)std::snprintf(text, sizeof text, "%4lld|%14lld|%.*f\t%.8f\n", static_cast<long long>(counts[k]),
+                            static_cast<long long>(lines[k].first), static_cast<int>(k),
+                            lines[k].second / 7.0,
+                            static_cast<double>(static_cast<float>(lines[k].result) / 3.0F));
+        printed += text;
+    }
     // From the smallest buffer, which no line of three numbers fits, to one that holds them all.
     for (const std::size_t bufferSize :
          {std::size_t{1}, std::size_t{90}, std::size_t{97}, std::size_t{4096}, Console::defaultBufferSize}) {
@@ -375,6 +385,12 @@ TEST(ConsoleWrite, ALineOfPiecesIsPrintfsAtEveryBufferEdge) {
             }
             for (const Line& line : lines) {
                 console.write(std::string_view{longText}, line.first, "|\n");
+            }
+            for (std::size_t k = 0; k < std::size(lines); ++k) {
+                const Line& line = lines[k];
+                console.write(Field{counts[k], 4}, '|', Field{line.first, 14}, '|',
+                              Fixed{line.second / 7.0, static_cast<int>(k)}, '\t',
+                              Fixed{static_cast<float>(line.result) / 3.0F, 8}, '\n');
             }
         }
         EXPECT_TRUE(streams.output == printed) << "buffer " << bufferSize;

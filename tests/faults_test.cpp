@@ -56,6 +56,8 @@ TEST_P(FullDisk, OutputThatCannotBeWrittenEndsTheRunWithStatusOne) {
         {"C", "No space left on device"},
         {"C.UTF-8", "No space left on device"},
         {"tr_TR.UTF-8", turkishNoSpace()},
+        // Named, but not among the locales: the C library's own text.
+        {"de_DE.UTF-8", "No space left on device"},
     };
     for (const LocaleFolder folder : {LocaleFolder::withTurkish, LocaleFolder::withoutTurkish}) {
         for (const auto& [locale, reason] : reasons) {
