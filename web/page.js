@@ -110,10 +110,20 @@ terminal.onData((data) => {
   }
 });
 
-// Ctrl+C with text selected copies it, as terminals do, instead of stopping the program.
-terminal.attachCustomKeyEventHandler(
-  (event) => !(event.type === 'keydown' && event.ctrlKey && event.key === 'c' && terminal.hasSelection()),
-);
+// Ctrl+C with text selected copies it, as terminals do, instead of stopping the program: text that the
+// terminal selected, or, in screen-reader mode, that the mouse selected on the rows it shows.
+function selectedText() {
+  return terminal.hasSelection() ? terminal.getSelection() : String(document.getSelection() ?? '');
+}
+terminal.attachCustomKeyEventHandler((event) => {
+  if (!event.ctrlKey || event.key.toLowerCase() !== 'c' || selectedText() === '') {
+    return true;
+  }
+  if (event.type === 'keydown') {
+    navigator.clipboard?.writeText(selectedText()).catch(() => {});
+  }
+  return false;
+});
 
 // In screen-reader mode the terminal takes text only from key presses: text that an on-screen keyboard,
 // dictation or an input method inserts without them is taken here, where no key press came before it.

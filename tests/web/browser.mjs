@@ -377,6 +377,26 @@ for (const [way, stopIt] of [['Ctrl+C', (tab) => tab.keyboard.press('Control+C')
   });
 }
 
+check('Ctrl+C with text selected copies it, and the program goes on', async ({ browser, plain }) => {
+  const [context, tab] = await visit(browser, plain, 'index.html?program=menucalc');
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: plain });
+  await awaitPrompt(tab, menu);
+  const screen = await tab.locator('.xterm-screen').boundingBox();
+  await tab.mouse.move(screen.x + 2, screen.y + 5);
+  await tab.mouse.down();
+  await tab.mouse.move(screen.x + 150, screen.y + 5, { steps: 5 });
+  await tab.mouse.up();
+  await tab.keyboard.press('Control+C');
+  await tab.keyboard.type('6');
+  await tab.keyboard.press('Enter');
+  await awaitStatus(tab, 'menucalc ended with status 0.');
+  const copied = await tab.evaluate(() => navigator.clipboard.readText());
+  if (!copied.startsWith('Toplama')) {
+    throw new Error(`the clipboard holds '${copied}'`);
+  }
+  await context.close();
+});
+
 check('after one visit the page loads and runs a program offline', async ({ browser, plain }) => {
   const [context, tab] = await visit(browser, plain, 'index.html?program=menucalc');
   await awaitPrompt(tab, menu);
