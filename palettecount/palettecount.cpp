@@ -77,9 +77,11 @@ void releaseImage(const Heap& heap, std::int32_t** matrix, std::int32_t rows) {
 // A table of pointers to the bins, as the course has it, then each bin, zero-filled; null when the heap
 // cannot give one of them, and what it gave is left to the process's end.
 PaletteBin** allocatePalette(const Heap& heap) {
-    // NOLINTNEXTLINE(bugprone-sizeof-expression)
+    // A table of pointers, as the course has it.
+    // NOLINTBEGIN(bugprone-sizeof-expression)
     auto** palette =
         static_cast<PaletteBin**>(heap.allocateZeroed(heap.context, binCount, sizeof(PaletteBin*)));
+    // NOLINTEND(bugprone-sizeof-expression)
     if (palette == nullptr) {
         return nullptr;
     }
