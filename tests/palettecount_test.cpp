@@ -165,7 +165,10 @@ TEST(Palettecount, ImageThatNeedsExactlyTheRoomLeftFits) {
 }
 
 TEST(Palettecount, RowsOf128KiBAndMoreAreReckonedInWholePages) {
-    // Such rows are mapped on their own: 131072 bytes and the heap's 16 take 33 pages each.
+#ifndef __GLIBC__
+    GTEST_SKIP() << "glibc's layout of the heap's blocks: other C libraries lay theirs out otherwise";
+#endif
+    // glibc maps such rows on their own: 131072 bytes and the heap's 16 take 33 pages each.
     constexpr std::size_t needed = 32 + 2 * 33 * 4096;
     for (const std::size_t room : {needed, needed - 1}) {
         FailingHeap heap(FailingHeap::never, room);
