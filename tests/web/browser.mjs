@@ -209,10 +209,12 @@ async function visit(browser, origin, url, options = {}) {
       if (await tab.evaluate(() => crossOriginIsolated && document.readyState === 'complete')) {
         break;
       }
-    } catch (error) {
-      if (tries > 300) {
-        throw error;
-      }
+    } catch {
+      // The page is loading again.
+    }
+    if (tries > 300) {
+      await context.close();
+      throw new Error('the page did not become cross-origin isolated');
     }
     await sleep(50);
   }
