@@ -28,6 +28,7 @@ terminal.open(box);
 function fitToBox() {
   fit.fit();
   box.dataset.columns = String(terminal.cols);
+  box.dataset.rows = String(terminal.rows);
 }
 fitToBox();
 new ResizeObserver(fitToBox).observe(box);

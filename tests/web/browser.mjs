@@ -307,6 +307,11 @@ for (const [width, height] of sizes) {
     await tab.keyboard.type('6');
     await tab.keyboard.press('Enter');
     await awaitStatus(tab, 'menucalc ended with status 0.');
+    // Room for a dialogue: a screenful of the menu and more.
+    const rows = await tab.evaluate(() => Number(document.getElementById('terminal').dataset.rows));
+    if (rows < 14) {
+      throw new Error(`the terminal has ${rows} rows`);
+    }
     const seen = await tab.evaluate(() => {
       const status = document.getElementById('status');
       const box = status.getBoundingClientRect();
@@ -322,6 +327,19 @@ for (const [width, height] of sizes) {
     await context.close();
   });
 }
+
+check('the terminal follows its box when the window changes size', async ({ browser, plain }) => {
+  const [context, tab] = await visit(browser, plain, 'index.html?program=menucalc', { viewport: { width: 1280, height: 800 } });
+  await awaitPrompt(tab, menu);
+  const wide = await tab.evaluate(() => Number(document.getElementById('terminal').dataset.columns));
+  await tab.setViewportSize({ width: 390, height: 844 });
+  await tab.waitForFunction((columns) => Number(document.getElementById('terminal').dataset.columns) < columns / 2, wide, { timeout: 5000 })
+    .catch(() => { throw new Error(`the terminal keeps ${wide} columns in a narrow window`); });
+  if (await tab.evaluate(() => document.documentElement.scrollWidth > innerWidth)) {
+    throw new Error('the page scrolls sideways');
+  }
+  await context.close();
+});
 
 check('text inserted without key presses, an input method\'s composition and a paste each reach the program once', async ({ browser, plain }) => {
   const [context, tab] = await visit(browser, plain, 'index.html?program=menucalc');
