@@ -34,6 +34,42 @@ constexpr std::size_t sizeProduct(std::size_t a, std::size_t b) {
     return __builtin_mul_overflow(a, b, &product) ? SIZE_MAX : product;
 }
 
+// A block table: a table of count pointers, uninitialised or zero-filled as its program has it, each to a
+// zero-filled block of its own, made table first and then block by block in index order. Null when the
+// heap cannot give one of them: what it gave is left to the process's end, as the programs end at once.
+enum class TableFill { uninitialised, zeroFilled };
+
+template <typename Block>
+Block** allocateBlockTable(const Heap& heap, std::int32_t count, TableFill fill) {
+    const auto entries = static_cast<std::size_t>(count);
+    // A table of pointers to the blocks, as the programs have it.
+    // NOLINTBEGIN(bugprone-sizeof-expression)
+    void* const room = fill == TableFill::zeroFilled
+                           ? heap.allocateZeroed(heap.context, entries, sizeof(Block*))
+                           : heap.allocate(heap.context, sizeProduct(entries, sizeof(Block*)));
+    // NOLINTEND(bugprone-sizeof-expression)
+    auto** const table = static_cast<Block**>(room);
+    if (table == nullptr) {
+        return nullptr;
+    }
+    for (std::size_t k = 0; k < entries; ++k) {
+        table[k] = static_cast<Block*>(heap.allocateZeroed(heap.context, 1, sizeof(Block)));
+        if (table[k] == nullptr) {
+            return nullptr;
+        }
+    }
+    return table;
+}
+
+// Gives back each block in index order, then the table.
+template <typename Block>
+void releaseBlockTable(const Heap& heap, Block** table, std::int32_t count) {
+    for (std::int32_t k = 0; k < count; ++k) {
+        heap.release(heap.context, table[k]);
+    }
+    heap.release(heap.context, table);
+}
+
 // How the runtime heap lays out its blocks: the platform's C library's (posix/heap.cpp, windows/heap.cpp,
 // wasi/heap.cpp).
 struct BlockLayout {

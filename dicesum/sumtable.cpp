@@ -2,26 +2,11 @@
 #include "sumtable.hpp"
 
 SumBin** allocateTable(const Heap& heap) {
-    // A table of pointers to the bins, as the course has it.
-    // NOLINTNEXTLINE(bugprone-sizeof-expression)
-    auto** table = static_cast<SumBin**>(heap.allocate(heap.context, sumCount * sizeof(SumBin*)));
-    if (table == nullptr) {
-        return nullptr;
-    }
-    for (std::int32_t b = 0; b < sumCount; ++b) {
-        table[b] = static_cast<SumBin*>(heap.allocateZeroed(heap.context, 1, sizeof(SumBin)));
-        if (table[b] == nullptr) {
-            return nullptr;
-        }
-    }
-    return table;
+    return allocateBlockTable<SumBin>(heap, sumCount, TableFill::uninitialised);
 }
 
 void releaseTable(const Heap& heap, SumBin** table) {
-    for (std::int32_t b = 0; b < sumCount; ++b) {
-        heap.release(heap.context, table[b]);
-    }
-    heap.release(heap.context, table);
+    releaseBlockTable(heap, table, sumCount);
 }
 
 void fillTable(SumBin* const* table) {

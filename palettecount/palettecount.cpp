@@ -74,33 +74,6 @@ void releaseImage(const Heap& heap, std::int32_t** matrix, std::int32_t rows) {
     heap.release(heap.context, matrix);
 }
 
-// A table of pointers to the bins, as the course has it, then each bin, zero-filled; null when the heap
-// cannot give one of them, and what it gave is left to the process's end.
-PaletteBin** allocatePalette(const Heap& heap) {
-    // A table of pointers, as the course has it.
-    // NOLINTBEGIN(bugprone-sizeof-expression)
-    auto** palette =
-        static_cast<PaletteBin**>(heap.allocateZeroed(heap.context, binCount, sizeof(PaletteBin*)));
-    // NOLINTEND(bugprone-sizeof-expression)
-    if (palette == nullptr) {
-        return nullptr;
-    }
-    for (std::int32_t b = 0; b < binCount; ++b) {
-        palette[b] = static_cast<PaletteBin*>(heap.allocateZeroed(heap.context, 1, sizeof(PaletteBin)));
-        if (palette[b] == nullptr) {
-            return nullptr;
-        }
-    }
-    return palette;
-}
-
-void releasePalette(const Heap& heap, PaletteBin** palette) {
-    for (std::int32_t b = 0; b < binCount; ++b) {
-        heap.release(heap.context, palette[b]);
-    }
-    heap.release(heap.context, palette);
-}
-
 // The bin of a pixel: its quotient by the bin width, and pixels beyond the three bins count in the
 // nearest one. Two comparisons give that clamped quotient for every 32-bit pixel, without a division.
 std::int32_t binOf(std::int32_t pixel) {
@@ -188,7 +161,7 @@ int palettecount(Console& console, const Heap& heap) {
         countBins(matrix[r], cols, counts);
     }
 
-    PaletteBin** const palette = allocatePalette(heap);
+    PaletteBin** const palette = allocateBlockTable<PaletteBin>(heap, binCount, TableFill::zeroFilled);
     if (palette == nullptr) {
         console.write(outOfMemory);
         return -1;
@@ -199,6 +172,6 @@ int palettecount(Console& console, const Heap& heap) {
     }
 
     releaseImage(heap, matrix, rows);
-    releasePalette(heap, palette);
+    releaseBlockTable(heap, palette, binCount);
     return 0;
 }
