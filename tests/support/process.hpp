@@ -89,7 +89,6 @@ Finished runWithPiecesApart(const std::string& program, const std::vector<std::s
 // its LOCPATH and with LC_ALL=C, unless a test's settings say otherwise, so that no test meets a locale
 // that its machine happens to have.
 enum class LocaleFolder { withTurkish, withoutTurkish };
-std::string localeFolder(LocaleFolder which);
 
 // The settings of a locale from those folders, as LANG and LOCPATH, for a run under it: the locale need
 // not be there. Empty where the locales cannot be made.

@@ -78,6 +78,11 @@ void openPipe(int (&ends)[2]) {
     }
 }
 
+// Where the locales of a folder are, under root: the build tree's TEST_LOCALES unless told.
+std::string localeFolder(LocaleFolder which, const std::string& root = TEST_LOCALES) {
+    return root + (which == LocaleFolder::withTurkish ? "/with-turkish" : "/without-turkish");
+}
+
 // The settings that every program starts with: no locale of this machine's, and the C locale unless a
 // test chooses one.
 std::vector<std::string> defaultSettings() {
@@ -203,8 +208,8 @@ bool makeLocales(const std::string& folder) {
         {"-i tr_TR -f CP1254", "tr_TR.CP1254", true},
         {"-i tr_TR -f ISO-8859-9", "tr_TR.ISO-8859-9", false},
     };
-    const std::string with = folder + "/with-turkish";
-    const std::string without = folder + "/without-turkish";
+    const std::string with = localeFolder(LocaleFolder::withTurkish, folder);
+    const std::string without = localeFolder(LocaleFolder::withoutTurkish, folder);
     std::string command = "mkdir -p " + with + " " + without;
     for (const Made& locale : made) {
         command.append(" && ").append(localedef).append(" ").append(locale.words).append(" ");
@@ -239,11 +244,6 @@ bool localesMade() {
 }
 
 }  // namespace
-
-std::string localeFolder(LocaleFolder which) {
-    return std::string(TEST_LOCALES) +
-           (which == LocaleFolder::withTurkish ? "/with-turkish" : "/without-turkish");
-}
 
 std::vector<std::string> localeSettings(const std::string& locale, LocaleFolder folder) {
     if (!localesMade()) {

@@ -127,10 +127,6 @@ Finished runWithPiecesApart(const std::string&, const std::vector<std::string>&)
     return needsPosix();
 }
 
-std::string localeFolder(LocaleFolder) {
-    return {};
-}
-
 std::vector<std::string> localeSettings(const std::string&, LocaleFolder) {
     return {};
 }
