@@ -73,8 +73,7 @@ void releaseBlockTable(const Heap& heap, Block** table, std::int32_t count) {
 // How the runtime heap lays out its blocks: the platform's C library's (posix/heap.cpp, windows/heap.cpp,
 // wasi/heap.cpp).
 struct BlockLayout {
-    // The bookkeeping a block carries, and the granule it is rounded up to, which also is the least it
-    // takes.
+    // The bookkeeping a block carries, the granule it is rounded up to, and the least it takes.
     std::size_t header;
     std::size_t granule;
     std::size_t least;
